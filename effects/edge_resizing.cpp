@@ -1,0 +1,3 @@
+#include "effects/edge_resizing.h"
+
+void ReleaseSavedPointer() {}

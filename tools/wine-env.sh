@@ -1,0 +1,35 @@
+# Sourced by ./run, ./test and the benchmarks: a virtual X screen and a Wine prefix of the project's own.
+# Leaves DISPLAY, WINEPREFIX, WINEDEBUG and WINEDLLOVERRIDES exported and a wineserver running.
+
+quorvel_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export WINEPREFIX="${WINEPREFIX:-$quorvel_root/build/wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32
+
+if [ -z "${DISPLAY:-}" ]; then
+    # Pick a free display number so parallel runs on one machine do not share a screen.
+    for n in $(seq 91 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { quorvel_display=$n; break; }
+    done
+    Xvfb ":$quorvel_display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+    quorvel_xvfb_pid=$!
+    export DISPLAY=":$quorvel_display"
+    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$quorvel_display" ] && break; sleep 0.1; done
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    echo "Creating the Wine prefix $WINEPREFIX (once, about 10 s)" >&2
+    wineboot --init >/dev/null 2>&1
+    wineserver -w
+    # No window manager on a bare X server: let Wine draw window frames itself.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+    wineserver -w
+fi
+# Keep one server across the many short test processes; it goes 30 s after the last of them.
+wineserver -p30 >/dev/null 2>&1 || true
+
+quorvel_stop_screen() {
+    [ -n "${quorvel_xvfb_pid:-}" ] && kill "$quorvel_xvfb_pid" 2>/dev/null || true
+}

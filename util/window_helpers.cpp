@@ -1,0 +1,52 @@
+#include "util/window_helpers.h"
+
+#include "framework/handles.h"
+
+void TrimWorkingSet(std::int32_t processId) {
+    constexpr DWORD kAllAccess = 0x1F0FFF;
+    constexpr auto kTrimAll = static_cast<SIZE_T>(-1);
+    if (processId == -1) {
+        SetProcessWorkingSetSize(GetCurrentProcess(), kTrimAll, kTrimAll);
+        return;
+    }
+    // A handle of our own opening is ours to close.
+    framework::UniqueHandle process(OpenProcess(kAllAccess, FALSE, static_cast<DWORD>(processId)));
+    if (process) SetProcessWorkingSetSize(process.get(), kTrimAll, kTrimAll);
+}
+
+HWND FindTopWindow(HWND parent, HWND childAfter, const char* className, const char* title) {
+    return FindWindowExA(parent, childAfter, className, title);
+}
+
+void SetWindowTransparency(HWND window, std::optional<std::int32_t> alpha, std::optional<COLORREF> colourKey,
+                           bool clickThrough) {
+    const LONG style = clickThrough ? GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_TRANSPARENT | WS_EX_LAYERED
+                                    : WS_EX_LAYERED;
+    SetWindowLongA(window, GWL_EXSTYLE, style);
+    DWORD flags = LWA_ALPHA;
+    if (colourKey) flags = alpha ? LWA_COLORKEY | LWA_ALPHA : LWA_COLORKEY;
+    SetLayeredWindowAttributes(window, colourKey.value_or(0), static_cast<BYTE>(alpha.value_or(0) & 0xFF), flags);
+}
+
+bool WindowExists(HWND window) { return IsWindow(window) != FALSE; }
+
+DWORD StartThread(LPTHREAD_START_ROUTINE routine, std::uintptr_t parameter, HANDLE* handleOut) {
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, routine, reinterpret_cast<void*>(parameter), 0, &id);
+    if (handleOut)
+        *handleOut = thread;
+    else
+        framework::UniqueHandle closeNow(thread);
+    return thread ? id : 0;
+}
+
+std::int32_t GetWindowProcessId(HWND window) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    return processId == 0 ? -1 : static_cast<std::int32_t>(processId);
+}
+
+bool QueryKeyState(std::int32_t keyCode, bool toggled) {
+    const auto b = static_cast<unsigned>(GetKeyState(keyCode & 0xFF)) & 0xFF;
+    return toggled ? (b & 1) != 0 : b >= 0x80;
+}
