@@ -1,5 +1,7 @@
 #include "effects/typing.h"
 
+#include "effects/effects.h"
+
 TypingRegistryLists TypingRegistry;
 std::optional<framework::Text> sharedText;
 
@@ -13,3 +15,7 @@ void ReleaseTypingRegistry() {
     sharedText.reset();
     TypingRegistry.runFlags = {};
 }
+
+void 特效类::TypeIntoWindow(std::int32_t, const framework::Text&, OptionalInt) {}
+void 特效类::StartTypewriter(framework::Component, const framework::Text&, OptionalInt, OptionalInt) {}
+void 特效类::ControlTypewriter(OptionalInt, OptionalInt) {}
