@@ -63,8 +63,8 @@ def write_banner(path):
         for x in range(width):
             t = x / width
             base = (int(18 + 30 * t), int(10 + 8 * t), int(48 + 50 * (1 - t)))
-            glow = max(0.0, 1 - math.hypot(x - 360, y - 75) / 120)
-            p = draw_cards(x, y, 5.2, 362, 70)
+            glow = max(0.0, 1 - math.hypot(x - 330, y - 70) / 120)
+            p = draw_cards(x, y, 5.0, 330, 62)
             if p is None:
                 p = tuple(min(255, int(c + 90 * glow)) for c in base)
             pixels += bytes(p)
@@ -73,9 +73,8 @@ def write_banner(path):
         with open(ppm, "wb") as f:
             f.write(b"P6 %d %d 255\n" % (width, height) + bytes(pixels))
         font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
-        subprocess.run(["convert", ppm, "-font", font, "-fill", "#FFE680", "-pointsize", "58",
-                        "-annotate", "+24+86", "Quorvel", "-fill", "#C8D0FF", "-pointsize", "21",
-                        "-annotate", "+28+122", "Pick a card: 1  2  3", "-quality", "88",
+        subprocess.run(["convert", ppm, "-font", font, "-fill", "#FFE680", "-pointsize", "66",
+                        "-annotate", "+22+98", "Quorvel", "-quality", "92",
                         "-sampling-factor", "2x2", "-strip", path], check=True)
 
 

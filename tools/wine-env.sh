@@ -23,9 +23,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix $WINEPREFIX (once, about 10 s)" >&2
     wineboot --init >/dev/null 2>&1
     wineserver -w
+fi
+if [ ! -f "$WINEPREFIX/.quorvel-settings-2" ]; then
     # No window manager on a bare X server: let Wine draw window frames itself.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+    # Chinese glyphs in the default GUI font come from a linked CJK font, as on Windows.
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+        /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
     wineserver -w
+    touch "$WINEPREFIX/.quorvel-settings-2"
 fi
 # Keep one server across the many short test processes; it goes 30 s after the last of them.
 wineserver -p30 >/dev/null 2>&1 || true
