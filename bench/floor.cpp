@@ -1,0 +1,86 @@
+// The floor for the cost benchmark: a program that makes only the calls the tool's design mandates,
+// at their rates, and nothing else. A UI thread with one window polls 255 key states every 10 ms and
+// samples three lookups and three screen reads every 70 ms; a second thread makes the docking pass
+// every 20 ms. Runs until its window is closed or for the seconds given on its command line.
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT_PTR kPollTimer = 1, kSampleTimer = 2, kEndTimer = 3;
+constexpr int kPollMs = 10, kSampleMs = 70, kDockPassMs = 20;
+volatile LONG sink;
+
+void PollKeys() {
+    SHORT states[256];
+    for (int k = 1; k < 256; ++k) states[k] = GetAsyncKeyState(k);
+    sink = states[0x31];
+}
+
+void SamplePixel() {
+    for (int channel = 0; channel < 3; ++channel) {
+        HWND client = FindWindowExA(nullptr, nullptr, "RiotWindowClass", "League of Legends (TM) Client");
+        POINT origin{0, 0};
+        HDC screen = GetDC(nullptr);
+        if (client) ClientToScreen(client, &origin);
+        sink = static_cast<LONG>(GetPixel(screen, origin.x + 742, origin.y + 817));
+        ReleaseDC(nullptr, screen);
+    }
+}
+
+DWORD WINAPI DockPasses(void* window) {
+    auto hwnd = static_cast<HWND>(window);
+    HANDLE timer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
+    while (IsWindow(hwnd)) {
+        sink = GetSystemMetrics(SM_CYSCREEN) + GetSystemMetrics(SM_CXSCREEN);
+        POINT cursor;
+        GetCursorPos(&cursor);
+        LARGE_INTEGER due;
+        due.QuadPart = -10000LL * kDockPassMs;
+        SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+        while (MsgWaitForMultipleObjects(1, &timer, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        }
+        RECT rect;
+        GetWindowRect(hwnd, &rect);
+        sink = rect.left + GetForegroundWindow() - static_cast<HWND>(nullptr);
+        sink = GetKeyState(VK_LBUTTON);
+    }
+    CloseHandle(timer);
+    return 0;
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_TIMER:
+        if (wParam == kSampleTimer) SamplePixel();
+        if (wParam == kEndTimer) DestroyWindow(hwnd);
+        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void CALLBACK OnPollTimer(HWND, UINT, UINT_PTR, DWORD) { PollKeys(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = "QuorvelFloor";
+    RegisterClassA(&windowClass);
+    HWND hwnd = CreateWindowExA(0, "QuorvelFloor", "Quorvel floor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 243,
+                                478, nullptr, nullptr, instance, nullptr);
+    SetTimer(nullptr, 16661, kPollMs, OnPollTimer);
+    SetTimer(hwnd, kSampleTimer, kSampleMs, nullptr);
+    if (const int seconds = argc > 1 ? std::atoi(argv[1]) : 0; seconds > 0) SetTimer(hwnd, kEndTimer, seconds * 1000u, nullptr);
+    CloseHandle(CreateThread(nullptr, 0, DockPasses, hwnd, 0, nullptr));
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    return 0;
+}
