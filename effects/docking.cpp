@@ -53,7 +53,7 @@ bool OtherOwnWindowInFront(framework::Component docked) {
 std::int32_t TaskbarHeight() {
     RECT tray;
     HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
-    return taskbar && GetWindowRect(taskbar, &tray) ? tray.bottom - tray.top : kTaskbarHeightWithoutTray;
+    return TaskbarHeightFrom(taskbar && GetWindowRect(taskbar, &tray) ? std::optional<RECT>(tray) : std::nullopt);
 }
 
 void OnDockedMoving(RECT& proposed) {
@@ -237,6 +237,10 @@ DockingSettings DockingSettingsFor(int width, std::optional<std::int32_t> hideMa
     return {positiveOr(hideMargin, kDefaultHideMargin), positiveOr(hideDelay, kDefaultHideDelayMs),
             step > 0 ? step : 1, positiveOr(minTrackWidth, kDefaultMinTrackWidth),
             positiveOr(minTrackHeight, kDefaultMinTrackHeight)};
+}
+
+std::int32_t TaskbarHeightFrom(std::optional<RECT> taskbar) {
+    return taskbar ? taskbar->bottom - taskbar->top : kTaskbarHeightWithoutTray;
 }
 
 MovingAdjustment AdjustMovingRectangle(const RECT& proposed, WindowPlace place, int screenWidth, int screenHeight,

@@ -78,6 +78,9 @@ DockingSettings DockingSettingsFor(int width, std::optional<std::int32_t> hideMa
 
 constexpr std::int32_t kTaskbarHeightWithoutTray = 30;
 
+// The height of the taskbar's rectangle, when it could be read.
+std::int32_t TaskbarHeightFrom(std::optional<RECT> taskbar);
+
 struct MovingAdjustment {
     RECT rect{};
     // The window is at full height and leaves its edge: it takes savedHeight back, and the

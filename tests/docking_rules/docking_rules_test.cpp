@@ -86,6 +86,13 @@ TEST(DockingMoving, ProposedRectangles) {
     }
 }
 
+TEST(DockingMoving, TaskbarHeight) {
+    EXPECT_EQ(TaskbarHeightFrom(std::nullopt), 30);
+    EXPECT_EQ(TaskbarHeightFrom(RECT{0, 860, 1600, 900}), 40);
+    // Wine's desktop keeps a hidden "Shell_TrayWnd" with an empty rectangle: its height is 0.
+    EXPECT_EQ(TaskbarHeightFrom(RECT{0, 0, 0, 0}), 0);
+}
+
 TEST(DockingPlace, InsideEdgeAndHidden) {
     struct Case {
         WindowPlace place;
