@@ -94,16 +94,10 @@ void Place(HWND window, int left, int top, int width, int height) {
 
 }  // namespace
 
-void DockedWindowTest::SetUp() {
-    SetCursorPos(kParkedCursor.x, kParkedCursor.y);
-    // A slide that became due in an earlier case would otherwise run at once here.
-    DockingState.delayStart = 0;
-}
+void DockedWindowTest::SetUp() { SetCursorPos(kParkedCursor.x, kParkedCursor.y); }
 
 void DockedWindowTest::TearDown() {
-    // The monitor lives on between cases, as it does in the tool; it must not be left sliding.
-    EXPECT_TRUE(PumpUntil([] { return DockingState.slideBusy == 0; }));
-    if (DockingState.windowProcInstalled) Disable();
+    Undock();
     for (HWND window : own_)
         if (IsWindow(window)) DestroyWindow(window);
     for (HWND window : borrowed_) {
@@ -146,6 +140,17 @@ std::int32_t DockedWindowTest::Enable(framework::Component component) {
 }
 
 std::int32_t DockedWindowTest::Disable() { return effects_.EnableEdgeDocking({}, 0); }
+
+void DockedWindowTest::Undock() {
+    SetCursorPos(kParkedCursor.x, kParkedCursor.y);
+    EXPECT_TRUE(PumpUntil([] { return DockingState.slideBusy == 0; }));
+    const framework::Component scratch = CreateWindowAt(0, 0, 10, 10, false);
+    Enable(scratch);
+    DestroyWindow(scratch.window);
+    EXPECT_TRUE(PumpUntil([] { return DockingState.monitorRunning == 0; }));
+    DockingState.state = DockingPhase::Idle;
+    DockingState.delayStart = 0;
+}
 
 void DockedWindowTest::HoverThenLeave(framework::Component component) {
     const WindowPlace place = PlaceOf(component);

@@ -60,6 +60,9 @@ protected:
     framework::Component Dock(int left, int top, int width = kWindowWidth, int height = kWindowHeight);
     std::int32_t Enable(framework::Component component);
     std::int32_t Disable();
+    // Docks a window that is then destroyed, so the monitor ends and the state can be cleared with no
+    // thread to race: the next case starts as the tool does, with nothing pending.
+    void Undock();
     // The cursor onto the window until the monitor has seen it there, then away.
     void HoverThenLeave(framework::Component component);
     bool WaitForPlace(framework::Component component, int left, int top, DWORD timeoutMs = 3000);
