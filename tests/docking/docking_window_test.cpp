@@ -33,6 +33,9 @@ private:
     HWND window_;
 };
 
+// WM_MOVING is sent here as the move loop sends it. Under Wine a real drag (xdotool on the caption)
+// moves the window to the adjusted rectangle but keeps its size: Wine's loop moves with SWP_NOSIZE,
+// so the stretch to full height shows on Windows only.
 // Wine's desktop keeps a hidden "Shell_TrayWnd" with an empty rectangle, which would make the taskbar
 // 0 pixels high: the cases put a taskbar of their own in front of it, as Windows has one.
 TEST_F(DockedWindowTest, DraggingKeepsTheWindowOnTheScreenAndSnapsItToTheSides) {
@@ -98,7 +101,8 @@ TEST_F(DockedWindowTest, FullHeightWindowDraggedOffItsEdgeGetsItsHeightBack) {
 
     // Full height away from the edges: nothing is given back.
     SetWindowPos(window.window, nullptr, 700, 0, kWindowWidth, full, SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_TRUE(SameRect(Moving(window, {710, 10, 710 + kWindowWidth, 10 + full}), {710, 10, 710 + kWindowWidth, 10 + full}));
+    const RECT inTheMiddle{710, 10, 710 + kWindowWidth, 10 + full};
+    EXPECT_TRUE(SameRect(Moving(window, inTheMiddle), inTheMiddle));
     EXPECT_EQ(framework::GetHeight(window), full);
 }
 

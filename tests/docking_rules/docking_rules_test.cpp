@@ -76,7 +76,8 @@ TEST(DockingMoving, ProposedRectangles) {
         {"full height off the right edge", {1340, 0, 1583, full}, {1357, 0, 243, full}, {1340, 0, 1583, full}, true},
         // Full height somewhere else (say the screen changed): nothing to give back.
         {"full height in the middle", {700, 10, 943, 10 + full}, {690, 0, 243, full}, {700, 10, 943, 10 + full}, false},
-        {"full height dragged upward", {700, -10, 943, full - 10}, {690, 0, 243, full}, {700, -10, 943, full - 10}, false},
+        {"full height dragged upward", {700, -10, 943, full - 10}, {690, 0, 243, full}, {700, -10, 943, full - 10},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
