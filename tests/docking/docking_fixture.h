@@ -1,0 +1,77 @@
+#pragma once
+// Real windows docked the way MainWindow is, and waits that keep this thread's messages handled: the
+// monitor's moves of a window are sent to the thread that owns it and wait for it.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "effects/docking.h"
+#include "effects/effects.h"
+#include "framework/handles.h"
+
+constexpr int kWindowWidth = 243;
+constexpr int kWindowHeight = 478;
+constexpr int kMargin = 30;
+constexpr int kHideDelayMs = 60;
+// Away from every window the cases dock.
+constexpr POINT kParkedCursor{800, 700};
+// At no edge and away from the parked cursor: a parked window never slides.
+constexpr RECT kParkedWindow{1100, 500, 1200, 600};
+
+// True once done() holds; false when the time ran out.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 3000);
+void PumpFor(DWORD ms);
+
+int ThreadsOfThisProcess();
+WindowPlace PlaceOf(framework::Component component);
+WNDPROC WindowProcOf(HWND window);
+
+// A window of another process in front, as the game is while the player plays.
+class OtherProcessWindow {
+public:
+    OtherProcessWindow();
+    ~OtherProcessWindow();
+    OtherProcessWindow(const OtherProcessWindow&) = delete;
+    OtherProcessWindow& operator=(const OtherProcessWindow&) = delete;
+    // True once its window is the foreground window.
+    bool InFront() const;
+    HWND window() const;
+
+private:
+    framework::UniqueHandle process_;
+    DWORD processId_ = 0;
+};
+
+class DockedWindowTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A borderless window of this process, shown. Under Wine without a window manager, hiding or
+    // destroying a shown window (moving it off the screen too) waits 2 s for a manager that never
+    // answers, so the cases share a few windows and park them afterwards.
+    framework::Component MakeWindow(int left, int top, int width = kWindowWidth, int height = kWindowHeight);
+    // A window never shown, destroyed at the end of the case: one that may be destroyed sooner.
+    framework::Component MakeHiddenWindow(int left, int top, int width = kWindowWidth, int height = kWindowHeight);
+    // A window docked with MainWindow's arguments.
+    framework::Component Dock(int left, int top, int width = kWindowWidth, int height = kWindowHeight);
+    std::int32_t Enable(framework::Component component);
+    std::int32_t Disable();
+    // Docks a window that is then destroyed, so the monitor ends and the state can be cleared with no
+    // thread to race: the next case starts as the tool does, with nothing pending.
+    void Undock();
+    // The cursor onto the window until the monitor has seen it there, then away.
+    void HoverThenLeave(framework::Component component);
+    bool WaitForPlace(framework::Component component, int left, int top, DWORD timeoutMs = 3000);
+    // Sends WM_MOVING with the proposed rectangle and gives back what the window procedures made of it.
+    RECT Moving(framework::Component component, RECT proposed);
+
+    特效类 effects_;
+
+private:
+    std::vector<HWND> borrowed_;
+    std::vector<HWND> own_;
+};

@@ -1,0 +1,146 @@
+// Auto-hide driven by the real cursor: hiding after the mouse leaves, showing from the strip, the
+// foreground rules, and a slide that turns round.
+#include <algorithm>
+
+#include "docking_fixture.h"
+
+namespace {
+
+constexpr int kHiddenLeft = kMargin - kWindowWidth;        // at the left edge: the right side at x = 30
+constexpr int kHiddenRight = 1600 - kMargin;                // at the right edge: the left side at x = 1570
+constexpr int kHiddenTop = kMargin - kWindowHeight;         // at the top edge: the bottom at y = 30
+constexpr DWORD kActivationGraceMs = 100;
+
+TEST_F(DockedWindowTest, HidesAtAnEdgeOnceTheMouseLeavesAndShowsFromTheStrip) {
+    struct Case {
+        const char* what;
+        POINT start, hidden, onStrip;
+    };
+    const Case cases[] = {
+        {"left edge", {0, 100}, {kHiddenLeft, 100}, {10, 300}},
+        {"right edge", {1600 - kWindowWidth, 100}, {kHiddenRight, 100}, {1590, 300}},
+        {"top edge", {600, 0}, {600, kHiddenTop}, {700, 10}},
+        {"top-left corner: to the left", {0, 0}, {kHiddenLeft, 0}, {10, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const framework::Component window = Dock(c.start.x, c.start.y);
+        HoverThenLeave(window);
+        const DWORD left = GetTickCount();
+        EXPECT_TRUE(WaitForPlace(window, c.hidden.x, c.hidden.y));
+        EXPECT_GE(GetTickCount() - left, static_cast<DWORD>(kHideDelayMs));
+        EXPECT_EQ(framework::GetWidth(window), kWindowWidth);
+
+        SetCursorPos(c.onStrip.x, c.onStrip.y);
+        EXPECT_TRUE(WaitForPlace(window, c.start.x, c.start.y));
+        Undock();
+    }
+}
+
+TEST_F(DockedWindowTest, AnotherWindowOfOursInFrontKeepsItShown) {
+    const framework::Component window = Dock(0, 100);
+    const framework::Component other = MakeWindow(900, 300, 200, 200);
+    const WindowPlace place = PlaceOf(window);
+    SetCursorPos(place.left + 100, place.top + 100);
+    ASSERT_TRUE(PumpUntil([] { return DockingState.state == DockingPhase::Hovered; }));
+    SetForegroundWindow(other.window);
+    SetCursorPos(kParkedCursor.x, kParkedCursor.y);
+    PumpFor(300);
+    EXPECT_EQ(framework::GetLeft(window), 0);
+    EXPECT_EQ(DockingState.state, DockingPhase::Hovered);
+
+    // With the docked window itself in front, the same leave hides it.
+    SetForegroundWindow(window.window);
+    EXPECT_TRUE(WaitForPlace(window, kHiddenLeft, 100));
+}
+
+// Puts the cursor back onto the window as soon as a hiding slide has taken it past a point.
+class CursorBackMidway {
+public:
+    CursorBackMidway(HWND window, int atLeft) : window_(window) {
+        atLeft_ = atLeft;
+        turned_ = false;
+        leftmost_ = 0;
+        previous_ = reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(&Spy)));
+    }
+    ~CursorBackMidway() { SetWindowLongA(window_, GWL_WNDPROC, reinterpret_cast<LONG>(previous_)); }
+    CursorBackMidway(const CursorBackMidway&) = delete;
+    CursorBackMidway& operator=(const CursorBackMidway&) = delete;
+    static bool turned() { return turned_; }
+    static int leftmost() { return leftmost_; }
+
+private:
+    static LRESULT CALLBACK Spy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_WINDOWPOSCHANGED) {
+            const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+            leftmost_ = std::min(leftmost_, pos->x);
+            if (!turned_ && pos->x <= atLeft_) {
+                turned_ = true;
+                SetCursorPos(pos->x + 100, 300);
+            }
+        }
+        return CallWindowProcA(previous_, hwnd, message, wParam, lParam);
+    }
+
+    HWND window_;
+    static inline WNDPROC previous_ = nullptr;
+    static inline int atLeft_ = 0;
+    static inline bool turned_ = false;
+    static inline int leftmost_ = 0;
+};
+
+TEST_F(DockedWindowTest, MouseComingBackDuringAHidingSlideTurnsItRound) {
+    const framework::Component window = Dock(0, 100);
+    const CursorBackMidway spy(window.window, -75);
+    HoverThenLeave(window);
+    ASSERT_TRUE(PumpUntil([] { return CursorBackMidway::turned(); }));
+    EXPECT_TRUE(WaitForPlace(window, 0, 100));
+    PumpFor(100);
+    EXPECT_EQ(framework::GetLeft(window), 0);
+    EXPECT_LE(CursorBackMidway::leftmost(), -75);
+    EXPECT_GT(CursorBackMidway::leftmost(), kHiddenLeft);
+}
+
+// The game keeps the keyboard: neither the hiding slide nor the showing one activates the tool
+// while another program's window is in front. (Windows' own foreground rules would refuse most
+// such activations; Wine grants them, so this fails without the check.)
+TEST_F(DockedWindowTest, WithTheGameInFrontNoSlideTakesTheForeground) {
+    const framework::Component window = Dock(0, 100);
+    const OtherProcessWindow game;
+    ASSERT_TRUE(PumpUntil([&] { return game.InFront(); }, 10000));
+
+    HoverThenLeave(window);
+    EXPECT_TRUE(WaitForPlace(window, kHiddenLeft, 100));
+    PumpFor(kActivationGraceMs);
+    EXPECT_TRUE(game.InFront());
+
+    SetCursorPos(10, 300);
+    EXPECT_TRUE(WaitForPlace(window, 0, 100));
+    PumpFor(kActivationGraceMs);
+    EXPECT_TRUE(game.InFront());
+}
+
+TEST_F(DockedWindowTest, WithOurWindowInFrontTheShownWindowIsActivated) {
+    const framework::Component window = Dock(0, 100);
+    HoverThenLeave(window);
+    ASSERT_TRUE(WaitForPlace(window, kHiddenLeft, 100));
+    const framework::Component other = MakeWindow(900, 300, 200, 200);
+    SetForegroundWindow(other.window);
+
+    SetCursorPos(10, 300);
+    EXPECT_TRUE(WaitForPlace(window, 0, 100));
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window.window; }));
+}
+
+TEST_F(DockedWindowTest, PressingTheLeftButtonOnTheWindowKeepsItsHeight) {
+    const framework::Component window = Dock(300, 200);
+    DockingState.savedHeight = 0;
+    SetCursorPos(400, 300);
+    ASSERT_TRUE(PumpUntil([] { return DockingState.state == DockingPhase::Hovered; }));
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    EXPECT_TRUE(PumpUntil([] { return DockingState.savedHeight == kWindowHeight; }, 1000));
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    EXPECT_EQ(framework::GetTop(window), 200);
+}
+
+}  // namespace
