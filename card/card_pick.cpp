@@ -42,9 +42,10 @@ void StartPick(WatchTimer timer) {
 
 void WatchTick(CardPick pick, WatchTimer timer) {
     if (PickRuleHolds(pick, TextOrEmpty(currentSignature))) {
-        PressKey(kWKey);
-        // Only after the press: ticks nested in its wait see the timer still armed.
+        // Stopped before the press: the press handles messages for 100 ms, about one period, so a tick
+        // of a still armed timer would run inside it, press again, and so on while the card shows.
         framework::SetTimerPeriod(MainWindow.*timer, kStopped);
+        PressKey(kWKey);
     }
     TrimWorkingSet(-1);
 }
