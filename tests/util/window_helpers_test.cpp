@@ -2,15 +2,38 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "util/window_helpers.h"
 
 namespace {
 
+// The handles this process holds open. Wine answers GetProcessHandleCount with 0, so the count comes
+// from the system's handle table, which Wine and Windows both give.
 DWORD HandleCount() {
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
-    return count;
+    struct Entry {
+        ULONG processId;
+        BYTE type, flags;
+        USHORT handle;
+        void* object;
+        ACCESS_MASK access;
+    };
+    struct Table {
+        ULONG count;
+        Entry entries[1];
+    };
+    constexpr ULONG kSystemHandleInformation = 16;
+    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+    static const auto query =
+        reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    static std::vector<char> buffer(16 << 20);
+    ULONG size = 0;
+    if (!query || query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &size) != 0)
+        return 0;
+    const auto* table = reinterpret_cast<const Table*>(buffer.data());
+    DWORD own = 0;
+    for (ULONG i = 0; i < table->count; ++i) own += table->entries[i].processId == GetCurrentProcessId();
+    return own;
 }
 
 // A plain popup (no caption, so the system adds no edge styles of its own) with the given styles.
@@ -81,6 +104,7 @@ DWORD WINAPI EchoParameter(void* p) { return static_cast<DWORD>(reinterpret_cast
 
 TEST(StartThread, WithoutTheOutParameterNoHandleStaysOpen) {
     const DWORD before = HandleCount();
+    ASSERT_NE(before, 0u);
     for (int i = 0; i < 30; ++i) EXPECT_NE(StartThread(Idle), 0u);
     Sleep(100);
     EXPECT_LE(HandleCount(), before);
@@ -88,8 +112,10 @@ TEST(StartThread, WithoutTheOutParameterNoHandleStaysOpen) {
 
 TEST(StartThread, WithTheOutParameterTheCallerOwnsAValidHandle) {
     HANDLE thread = nullptr;
+    const DWORD before = HandleCount();
     const DWORD id = StartThread(EchoParameter, 77, &thread);
     ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(HandleCount(), before + 1);  // the count the other tests rely on does see handles
     EXPECT_EQ(GetThreadId(thread), id);
     ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
     DWORD code = 0;
