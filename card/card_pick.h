@@ -36,7 +36,7 @@ DWORD WINAPI StartYellowPick(void* hotkeyId);
 DWORD WINAPI StartRedPick(void* hotkeyId);
 DWORD WINAPI StartBluePick(void* hotkeyId);
 
-// The watch timers' ticks (时钟2, 时钟4, 时钟3): when the rule holds, press W and then stop the timer;
+// The watch timers' ticks (时钟2, 时钟4, 时钟3): when the rule holds, stop the timer and press W;
 // on every tick trim the working set.
 void OnYellowWatchTick();
 void OnRedWatchTick();

@@ -26,9 +26,9 @@ public:
     ThreadTimer(const ThreadTimer&) = delete;
     ThreadTimer& operator=(const ThreadTimer&) = delete;
 
-    void Start(UINT periodMs, TIMERPROC proc) {
+    void Start(UINT_PTR requestedId, UINT periodMs, TIMERPROC proc) {
         Stop();
-        id_ = SetTimer(nullptr, kPollTimerId, periodMs, proc);
+        id_ = SetTimer(nullptr, requestedId, periodMs, proc);
     }
     void Stop() {
         if (id_) KillTimer(nullptr, id_);
@@ -47,6 +47,7 @@ bool IsDown(SHORT sample) { return sample < 0; }
 
 void RunCallback(HotkeyCallback callback, std::int32_t id, bool directCall) {
     void* parameter = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
+    // Called as the routine it is, with the id, rather than through a pointer of another type.
     if (directCall)
         callback(parameter);
     else
@@ -111,7 +112,8 @@ std::int32_t AddHotkey(HotkeyCallback callback, std::int32_t keyCode, std::int32
     }
     const std::int32_t id = kFirstId + static_cast<std::int32_t>(HotkeyRegistry.size());
     HotkeyRegistry.push_back({id, callback, keyCode, modifiers, secondKey, kIdle, directCall});
-    if (id == kFirstId) pollTimer.Start(pollInterval > 0 ? static_cast<UINT>(pollInterval) : kDefaultPollMs, OnPollTimer);
+    if (id == kFirstId)
+        pollTimer.Start(kPollTimerId, pollInterval > 0 ? static_cast<UINT>(pollInterval) : kDefaultPollMs, OnPollTimer);
     return id;
 }
 
@@ -127,7 +129,7 @@ void PollHotkeys() {
         const HotkeyStep step = StepHotkeyState(entry.state, keys[KeyOfCode(entry.keyCode)], entry.keyCode);
         entry.state = step.state;
         if (!step.fires || !HotkeyConditionsMet(entry, keys)) continue;
-        // Copied first: a direct callback may add entries, which moves the registry's storage.
+        // Passed by value: a direct callback may add entries, which moves the registry's storage.
         RunCallback(entry.callback, entry.id, entry.directCall);
     }
 }
