@@ -1,7 +1,6 @@
 #include "util/pumping_delay.h"
 
-#include <windows.h>
-
+#include <algorithm>
 #include <cmath>
 
 #include "framework/handles.h"
@@ -11,8 +10,12 @@ namespace {
 
 constexpr DWORD kWakeMask = QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_POSTMESSAGE | QS_TIMER | QS_PAINT |
                             QS_SENDMESSAGE | QS_HOTKEY;
+// About 14,600 years: far beyond any wait, yet now plus it still fits the timer's 64-bit clock.
+constexpr double kLongestRelativeDue = -4611686018427387904.0;
+// 100 ns after 1601: any absolute due time of the past ends the wait at its first check.
+constexpr std::int64_t kLongPast = 1;
 
-double HundredNanosecondsPerUnit(std::int32_t unit) {
+double StepsPerUnit(std::int32_t unit) {
     switch (unit) {
     case 0: return 1.0 * -10000;
     case 1: return -10.0;
@@ -24,25 +27,35 @@ double HundredNanosecondsPerUnit(std::int32_t unit) {
     }
 }
 
-// A negative due time is relative; a positive one is an absolute time long past, so it fires at once.
-double DueMilliseconds(std::int64_t due) { return due < 0 ? static_cast<double>(-due) / 10000.0 : 0.0; }
+DWORD SleepMilliseconds(std::int64_t dueTime) {
+    if (dueTime >= 0) return 0;
+    const double ms = std::ceil(-static_cast<double>(dueTime) / 10000.0);
+    return static_cast<DWORD>(std::min(ms, static_cast<double>(INFINITE - 1)));
+}
 
 }  // namespace
 
-void PumpingDelay(std::int32_t amount, std::optional<std::int32_t> unit) {
-    if (amount < 1) return;
-    const double product = static_cast<double>(amount) * HundredNanosecondsPerUnit(unit.value_or(0));
-    const auto due = static_cast<std::int64_t>(std::trunc(product));
+std::int64_t DelayDueTime(std::int32_t amount, std::int32_t unit) {
+    const double product = static_cast<double>(amount) * StepsPerUnit(unit);
+    // A large negative unit would otherwise name a time in the future, or overflow.
+    if (product > 0) return kLongPast;
+    return static_cast<std::int64_t>(std::trunc(std::max(product, kLongestRelativeDue)));
+}
 
-    framework::UniqueHandle timer(CreateWaitableTimerA(nullptr, FALSE, nullptr));
-    LARGE_INTEGER dueTime;
-    dueTime.QuadPart = due;
-    if (!timer || !SetWaitableTimer(timer.get(), &dueTime, 0, nullptr, nullptr, FALSE)) {
-        // No timer: sleep for the time asked rather than wait for a signal that never comes.
-        Sleep(static_cast<DWORD>(std::min(DueMilliseconds(due), 4294967294.0)));
+void WaitForTimerPumping(HANDLE timer, std::int64_t dueTime) {
+    LARGE_INTEGER due;
+    due.QuadPart = dueTime;
+    if (!timer || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+        Sleep(SleepMilliseconds(dueTime));
         return;
     }
-    HANDLE handle = timer.get();
-    while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, kWakeMask) != WAIT_OBJECT_0)
+    // Only queued input goes on waiting: a failed wait must not spin.
+    while (MsgWaitForMultipleObjects(1, &timer, FALSE, INFINITE, kWakeMask) == WAIT_OBJECT_0 + 1)
         framework::HandlePendingMessages();
+}
+
+void PumpingDelay(std::int32_t amount, std::optional<std::int32_t> unit) {
+    if (amount < 1) return;
+    framework::UniqueHandle timer(CreateWaitableTimerA(nullptr, FALSE, nullptr));
+    WaitForTimerPumping(timer.get(), DelayDueTime(amount, unit.value_or(0)));
 }

@@ -32,12 +32,11 @@ bool WindowExists(HWND window) { return IsWindow(window) != FALSE; }
 
 DWORD StartThread(LPTHREAD_START_ROUTINE routine, std::uintptr_t parameter, HANDLE* handleOut) {
     DWORD id = 0;
-    HANDLE thread = CreateThread(nullptr, 0, routine, reinterpret_cast<void*>(parameter), 0, &id);
-    if (handleOut)
-        *handleOut = thread;
-    else
-        framework::UniqueHandle closeNow(thread);
-    return thread ? id : 0;
+    framework::UniqueHandle thread(CreateThread(nullptr, 0, routine, reinterpret_cast<void*>(parameter), 0, &id));
+    const DWORD result = thread ? id : 0;
+    // Without a place for the handle it is closed here; the thread runs on.
+    if (handleOut) *handleOut = thread.release();
+    return result;
 }
 
 std::int32_t GetWindowProcessId(HWND window) {

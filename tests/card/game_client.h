@@ -1,0 +1,31 @@
+#pragma once
+// A stand-in for the game client: a window of its class and title whose card point shows a colour.
+
+#include <gtest/gtest.h>
+
+#include "card/painted_window.h"
+
+namespace desktop {
+
+// Its client area's top-left corner at screen (100, 50), so the card point (742, 817) is the screen
+// pixel (842, 867).
+constexpr int kClientLeft = 100, kClientTop = 50;
+constexpr char kClientTitle[] = "League of Legends (TM) Client";
+constexpr COLORREF kAroundTheCard = RGB(20, 90, 160);
+constexpr COLORREF kCardYellow = RGB(255, 243, 49);
+
+// The one stand-in of the process, back at its place under its own title.
+inline PaintedWindow& GameClient() {
+    static auto* window = new PaintedWindow("RiotWindowClass", kClientTitle, {kClientLeft, kClientTop, 900, 880});
+    window->SetTitle(kClientTitle);
+    window->MoveTo(kClientLeft, kClientTop);
+    return *window;
+}
+
+// Only the card point itself has the colour, so a read one pixel off shows.
+inline void ShowCard(COLORREF colour) {
+    GameClient().Paint(kAroundTheCard, {Fill{{742, 817, 743, 818}, colour}});
+    ASSERT_TRUE(ScreenShows(842, 867, colour));
+}
+
+}  // namespace desktop

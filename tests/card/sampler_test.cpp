@@ -1,0 +1,141 @@
+// Pixel reads and the card sampler against windows painted on the test screen.
+#include <gtest/gtest.h>
+
+#include "card/card_pick.h"
+#include "card/game_client.h"
+#include "util/pixel.h"
+
+namespace {
+
+using desktop::Fill;
+using desktop::GameClient;
+using desktop::kCardYellow;
+using desktop::kClientLeft;
+using desktop::kClientTop;
+using desktop::ShowCard;
+using desktop::PaintedWindow;
+using desktop::ScreenShows;
+
+constexpr COLORREF kPureRed = RGB(255, 0, 0);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+
+// Three 100-pixel stripes away from where the game client stands.
+constexpr RECT kStripesPlace{1000, 100, 1300, 200};
+
+PaintedWindow& Stripes() {
+    static auto* window = [] {
+        auto* w = new PaintedWindow("QuorvelTestStripes", "stripes", kStripesPlace);
+        w->Paint(kPureRed, {Fill{{100, 0, 200, 100}, kGrey}, Fill{{200, 0, 300, 100}, kCardYellow}});
+        return w;
+    }();
+    return *window;
+}
+
+TEST(ReadPixelColor, ClientRelativeAndScreenReadsOfPaintedStripes) {
+    HWND window = Stripes().hwnd();
+    ASSERT_TRUE(ScreenShows(1250, 150, kCardYellow));
+
+    struct Case {
+        HWND window;
+        bool clientRelative;
+        std::int32_t x, y;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {window, true, 50, 50, kPureRed},
+        {window, true, 150, 99, kGrey},
+        {window, true, 299, 0, kCardYellow},
+        {nullptr, false, 1050, 150, kPureRed},
+        {window, false, 1150, 150, kGrey},  // a screen point: the window plays no part
+        {nullptr, true, 1250, 150, kCardYellow},  // no window: the point is a screen point
+        {reinterpret_cast<HWND>(0x7FFF0), true, 1050, 150, kPureRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << (c.clientRelative ? " client" : " screen"));
+        EXPECT_EQ(ReadPixelColor(c.window, c.clientRelative, c.x, c.y), static_cast<std::int32_t>(c.colour));
+        for (std::int32_t mode : {1, 2, 3, 6, 4, 5, 7, -1})
+            EXPECT_EQ(ReadPixelColor(c.window, c.clientRelative, c.x, c.y, mode), PixelResult(c.colour, mode)) << mode;
+    }
+    EXPECT_EQ(ReadPixelColor(window, true, 250, 50, 0), 3273727);
+    EXPECT_EQ(ReadPixelColor(window, true, 50, 50, 6), 255);
+    EXPECT_EQ(ReadPixelColor(window, true, 150, 50, 6), 0);
+}
+
+TEST(ReadPixelColor, APointOffEveryScreenReadsTheInvalidColour) {
+    for (POINT p : {POINT{-1, -1}, POINT{5000, 100}, POINT{100, 5000}}) {
+        EXPECT_EQ(ReadPixelColor(nullptr, false, p.x, p.y, 0), -1);
+        EXPECT_EQ(ReadPixelColor(nullptr, false, p.x, p.y, 1), 255);
+        EXPECT_EQ(ReadPixelColor(nullptr, false, p.x, p.y, 2), 255);
+        EXPECT_EQ(ReadPixelColor(nullptr, false, p.x, p.y, 3), 255);
+        EXPECT_EQ(ReadPixelColor(nullptr, false, p.x, p.y, 6), 0);
+        EXPECT_EQ(ReadPixelColor(nullptr, false, p.x, p.y, 4), -1);
+    }
+    // Sums past the 32-bit range wrap instead of overflowing.
+    EXPECT_EQ(ReadPixelColor(Stripes().hwnd(), true, INT32_MAX, INT32_MAX, 0), -1);
+}
+
+class SamplerTest : public testing::Test {
+protected:
+    void SetUp() override { ReleaseSamplerTexts(); }
+    void TearDown() override { ReleaseSamplerTexts(); }
+};
+
+TEST_F(SamplerTest, UnsetTextsJoinToTheEmptySignature) {
+    EXPECT_FALSE(currentSignature.has_value());
+    BuildCardSignature();
+    EXPECT_EQ(currentSignature, "");
+    redText = "255";
+    blueText = "49";
+    BuildCardSignature();
+    EXPECT_EQ(currentSignature, "25549");
+}
+
+TEST_F(SamplerTest, SignatureOfTheGameClientsCardPoint) {
+    ASSERT_EQ(FindGameClient(), GameClient().hwnd());
+    struct Case {
+        COLORREF colour;
+        const char* signature;
+    };
+    const Case cases[] = {
+        {kCardYellow, "25524349"}, {RGB(255, 48, 86), "2554886"},   {RGB(0, 0, 0), "000"},
+        {RGB(255, 255, 255), "255255255"}, {RGB(1, 11, 1), "1111"}, {RGB(11, 1, 1), "1111"},
+    };
+    for (const Case& c : cases) {
+        ShowCard(c.colour);
+        SampleCardColor();
+        EXPECT_EQ(currentSignature, c.signature);
+    }
+    ShowCard(kCardYellow);
+    SampleCardColor();
+    EXPECT_EQ(redText, "255");
+    EXPECT_EQ(greenText, "243");
+    EXPECT_EQ(blueText, "49");
+    EXPECT_EQ(*currentSignature, YellowSignature);
+}
+
+TEST_F(SamplerTest, WithoutTheClientTheScreenPixelAtTheCardPointIsRead) {
+    constexpr COLORREF kBackdrop = RGB(12, 34, 56);
+    static auto* backdrop = new PaintedWindow("QuorvelTestBackdrop", "backdrop", {720, 800, 770, 840});
+    backdrop->Paint(kBackdrop);
+    PaintedWindow& client = GameClient();
+    client.SetTitle("not the game");
+    client.MoveTo(-3000, kClientTop);
+    ASSERT_EQ(FindGameClient(), nullptr);
+    ASSERT_TRUE(ScreenShows(742, 817, kBackdrop));
+
+    SampleCardColor();
+    EXPECT_EQ(currentSignature, "123456");
+    backdrop->MoveTo(-3000, 0);
+}
+
+TEST_F(SamplerTest, ACardPointOffTheScreenGivesWhite) {
+    ShowCard(kCardYellow);
+    PaintedWindow& client = GameClient();
+    client.MoveTo(1000, kClientTop);  // the card point lands at x 1742, past the screen's 1600
+    desktop::HandleMessagesFor(50);
+    SampleCardColor();
+    EXPECT_EQ(currentSignature, "255255255");
+    client.MoveTo(kClientLeft, kClientTop);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#pragma once
+// Test helpers for real windows on the test screen: message pumping, a focused window that records
+// the keys it receives, and injected key strokes held as long as a finger holds them.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace desktop {
+
+inline void HandleMessagesFor(DWORD ms) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= ms) return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - elapsed, QS_ALLINPUT);
+    }
+}
+
+// Destroying the framework's last window posts a quit message; later tests must not inherit it.
+inline void DropQuitMessage() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+struct KeyEvent {
+    UINT message;
+    WPARAM virtualKey;
+    unsigned scanCode;
+    bool extended;
+    DWORD time;
+};
+
+// A popup of its own class that takes the focus and keeps every key message it receives.
+// Under Wine without a window manager, destroying a shown window waits 2 s for the manager's answer,
+// so tests share one recorder that lives as long as the process.
+class KeyRecorder {
+public:
+    KeyRecorder(int left = 20, int top = 20) {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"QuorvelTestKeyRecorder";
+        RegisterClassW(&windowClass);
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"keys", WS_POPUP | WS_VISIBLE, left, top,
+                                120, 80, nullptr, nullptr, windowClass.hInstance, nullptr);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        Focus();
+    }
+    ~KeyRecorder() { DestroyWindow(hwnd_); }
+    KeyRecorder(const KeyRecorder&) = delete;
+    KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+    void Focus() {
+        SetForegroundWindow(hwnd_);
+        SetFocus(hwnd_);
+        HandleMessagesFor(50);
+    }
+    HWND hwnd() const { return hwnd_; }
+    std::vector<KeyEvent>& events() { return events_; }
+    std::vector<KeyEvent> EventsOf(WPARAM virtualKey) const {
+        std::vector<KeyEvent> found;
+        for (const KeyEvent& e : events_)
+            if (e.virtualKey == virtualKey) found.push_back(e);
+        return found;
+    }
+    int CountDowns(WPARAM virtualKey) const {
+        int n = 0;
+        for (const KeyEvent& e : events_)
+            n += e.virtualKey == virtualKey && (e.message == WM_KEYDOWN || e.message == WM_SYSKEYDOWN);
+        return n;
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<KeyRecorder*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        switch (message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            if (self) {
+                const auto bits = static_cast<std::uint32_t>(lParam);
+                self->events_.push_back({message, wParam, (bits >> 16) & 0xFF, ((bits >> 24) & 1) != 0, GetTickCount()});
+            }
+            return 0;  // no menu loop for Alt
+        case WM_SYSCHAR: return 0;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    HWND hwnd_;
+    std::vector<KeyEvent> events_;
+};
+
+// The process's one recorder, focused and emptied.
+inline KeyRecorder& FreshKeyRecorder() {
+    static KeyRecorder* recorder = new KeyRecorder;
+    recorder->events().clear();
+    recorder->Focus();
+    return *recorder;
+}
+
+inline void KeyDown(BYTE virtualKey, bool extended = false) {
+    keybd_event(virtualKey, static_cast<BYTE>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)),
+                extended ? KEYEVENTF_EXTENDEDKEY : 0, 0);
+}
+inline void KeyUp(BYTE virtualKey, bool extended = false) {
+    keybd_event(virtualKey, static_cast<BYTE>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)),
+                KEYEVENTF_KEYUP | (extended ? KEYEVENTF_EXTENDEDKEY : 0), 0);
+}
+
+// Wine answers GetAsyncKeyState from a cache for 50 ms, so a press is held 100 ms, as a finger would.
+constexpr DWORD kHoldMs = 100;
+
+inline void Tap(BYTE virtualKey, DWORD holdMs = kHoldMs) {
+    KeyDown(virtualKey);
+    HandleMessagesFor(holdMs);
+    KeyUp(virtualKey);
+    HandleMessagesFor(holdMs);
+}
+
+}  // namespace desktop

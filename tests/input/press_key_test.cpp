@@ -1,0 +1,106 @@
+// PressKey against a focused window of our own: which events arrive, with which scan code and
+// extended bit, and how long the press takes.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "input/desktop.h"
+#include "util/press_key.h"
+
+namespace {
+
+struct PressCase {
+    const char* name;
+    std::int32_t key;
+    std::optional<std::int32_t> mode;
+    std::optional<bool> extended;
+    bool sendsDown, sendsUp;
+    bool expectExtended;
+    DWORD minGapMs;  // between the down and the up event
+};
+
+const PressCase kPressCases[] = {
+    {"W plain", 0x57, std::nullopt, std::nullopt, true, true, false, 40},
+    {"left arrow extended", 0x25, std::nullopt, std::nullopt, true, true, true, 40},
+    {"left arrow forced plain", 0x25, 0, false, true, true, false, 40},
+    {"F5 extended", 0x74, std::nullopt, std::nullopt, true, true, true, 40},
+    {"space plain", 0x20, std::nullopt, std::nullopt, true, true, false, 40},
+    {"W forced extended", 0x57, 0, true, true, true, true, 40},
+    {"mode 20", 0x57, 20, std::nullopt, true, true, false, 15},
+    {"mode -1", 0x57, -1, std::nullopt, true, true, false, 0},
+};
+
+class PressKeyTest : public testing::Test {
+protected:
+    desktop::KeyRecorder& recorder = desktop::FreshKeyRecorder();
+};
+
+TEST_F(PressKeyTest, FullPressesCarryScanCodeAndExtendedBit) {
+    for (const PressCase& c : kPressCases) {
+        SCOPED_TRACE(c.name);
+        recorder.events().clear();
+        const DWORD start = GetTickCount();
+        PressKey(c.key, c.mode, c.extended);
+        const DWORD took = GetTickCount() - start;
+        desktop::HandleMessagesFor(30);
+
+        const auto events = recorder.EventsOf(static_cast<WPARAM>(c.key));
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].message, static_cast<UINT>(WM_KEYDOWN));
+        EXPECT_EQ(events[1].message, static_cast<UINT>(WM_KEYUP));
+        const unsigned scan = MapVirtualKeyA(static_cast<UINT>(c.key), MAPVK_VK_TO_VSC) & 0xFF;
+        for (const desktop::KeyEvent& e : events) {
+            EXPECT_EQ(e.scanCode, scan);
+            EXPECT_EQ(e.extended, c.expectExtended);
+        }
+        // The call returns only after the wait that follows the up event.
+        EXPECT_GE(took + 5, 2 * c.minGapMs);
+        if (c.mode == -1) {
+            EXPECT_LT(took, 30u);
+        }
+    }
+}
+
+TEST_F(PressKeyTest, DefaultPressWaitsFiftyMillisecondsAfterEachEvent) {
+    const DWORD start = GetTickCount();
+    PressKey(0x57);
+    const DWORD took = GetTickCount() - start;
+    desktop::HandleMessagesFor(30);
+    const auto events = recorder.EventsOf(0x57);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_GE(events[1].time - events[0].time + 10, 50u);
+    EXPECT_GE(took + 10, 100u);
+    EXPECT_LT(took, 400u);
+}
+
+TEST_F(PressKeyTest, ModesThreeAndFourSendOneEventAtOnce) {
+    const DWORD start = GetTickCount();
+    PressKey(0x57, 3);
+    EXPECT_LT(GetTickCount() - start, 30u);
+    desktop::HandleMessagesFor(100);
+    auto events = recorder.EventsOf(0x57);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_FALSE(events[0].extended);
+
+    recorder.events().clear();
+    PressKey(0x57, 4);
+    desktop::HandleMessagesFor(50);
+    events = recorder.EventsOf(0x57);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].message, static_cast<UINT>(WM_KEYUP));
+}
+
+TEST_F(PressKeyTest, UnknownKeyIsSentWithScanCodeZero) {
+    constexpr std::int32_t kUnassigned = 0x88;
+    ASSERT_EQ(MapVirtualKeyA(kUnassigned, MAPVK_VK_TO_VSC), 0u);
+    PressKey(kUnassigned, -1);
+    desktop::HandleMessagesFor(50);
+    const auto events = recorder.EventsOf(kUnassigned);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].scanCode, 0u);
+    // It makes no character, so it goes as an extended key.
+    EXPECT_TRUE(events[0].extended);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// PumpingDelay on the test thread: how long it waits, which messages it handles meanwhile, and that
+// it never spins, not even with a quit message queued or without a timer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+
+#include "util/pumping_delay.h"
+
+namespace {
+
+constexpr UINT kProbeMessage = WM_APP + 7;
+
+// Milliseconds of CPU the calling thread has used.
+double ThreadCpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto ms = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0; };
+    return ms(kernel) + ms(user);
+}
+
+// Milliseconds since start, on the high-resolution clock (GetTickCount can step 16 ms at a time).
+using Clock = std::chrono::steady_clock;
+DWORD MsSince(Clock::time_point start) {
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+DWORD TimeOf(std::int32_t amount, std::optional<std::int32_t> unit = std::nullopt) {
+    const auto start = Clock::now();
+    PumpingDelay(amount, unit);
+    return MsSince(start);
+}
+
+bool TakeProbe() {
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, kProbeMessage, kProbeMessage, PM_REMOVE) != FALSE;
+}
+
+TEST(PumpingDelay, NoWaitAndNoMessageHandledForZeroOrLess) {
+    for (std::int32_t amount : {0, -5, INT_MIN}) {
+        PostThreadMessageW(GetCurrentThreadId(), kProbeMessage, 0, 0);
+        EXPECT_LT(TimeOf(amount), 10u) << amount;
+        EXPECT_TRUE(TakeProbe()) << "the posted message was handled for " << amount;
+    }
+}
+
+TEST(PumpingDelay, WaitsForTheAmountInItsUnit) {
+    struct Case {
+        std::int32_t amount;
+        std::optional<std::int32_t> unit;
+        DWORD least, most;
+    };
+    const Case cases[] = {
+        {50, std::nullopt, 45, 250},
+        {50, 0, 45, 250},
+        {1, 2, 990, 1300},      // a second
+        {3, 6, 15, 200},        // 3 x 6 ms
+        {500, 1, 0, 100},       // half a millisecond: bounded below by the timer's resolution
+        {3, -1, 0, 30},         // an absolute time long past
+        {INT_MAX, INT_MIN, 0, 30},
+    };
+    for (const Case& c : cases) {
+        const DWORD took = TimeOf(c.amount, c.unit);
+        EXPECT_GE(took, c.least) << c.amount << " units of " << c.unit.value_or(0);
+        EXPECT_LE(took, c.most) << c.amount << " units of " << c.unit.value_or(0);
+    }
+}
+
+TEST(PumpingDelay, DueTimesFollowTheUnitTable) {
+    struct Case {
+        std::int32_t amount, unit;
+        std::int64_t due;
+    };
+    const Case cases[] = {
+        {50, 0, -500000},
+        {500, 1, -5000},
+        {2, 2, -20000000},
+        {1, 3, -600000000},
+        {1, 4, -36000000000},
+        {1, 5, -864000000000},
+        {3, 6, -180000},
+        {3, -1, 1},
+        // Beyond 64 bits: held at about 14,600 years rather than overflowing.
+        {INT_MAX, 5, -4611686018427387904},
+        {INT_MAX, INT_MIN, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DelayDueTime(c.amount, c.unit), c.due) << c.amount << " x unit " << c.unit;
+}
+
+UINT ticks = 0;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++ticks; }
+
+TEST(PumpingDelay, TimerMessagesAreHandledDuringTheWait) {
+    ticks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, CountTick);
+    const DWORD took = TimeOf(150);
+    KillTimer(nullptr, timer);
+    EXPECT_GE(ticks, 3u);
+    EXPECT_GE(took, 145u);
+    EXPECT_LT(took, 400u);
+}
+
+TEST(PumpingDelay, APostedQuitStaysQueuedAndTheWaitRunsOnWithoutSpinning) {
+    PostQuitMessage(3);
+    const double cpuBefore = ThreadCpuMs();
+    const DWORD took = TimeOf(200);
+    const double cpu = ThreadCpuMs() - cpuBefore;
+    EXPECT_GE(took, 195u);
+    EXPECT_LT(cpu, 100.0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
+DWORD WINAPI PostQuitLater(void* threadId) {
+    Sleep(40);
+    PostThreadMessageW(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(threadId)), WM_QUIT, 5, 0);
+    return 0;
+}
+
+TEST(PumpingDelay, AQuitPostedFromAnotherThreadDuringTheWaitStaysQueued) {
+    const DWORD self = GetCurrentThreadId();
+    HANDLE poster = CreateThread(nullptr, 0, PostQuitLater, reinterpret_cast<void*>(static_cast<std::uintptr_t>(self)), 0, nullptr);
+    const DWORD took = TimeOf(150);
+    WaitForSingleObject(poster, INFINITE);
+    CloseHandle(poster);
+    EXPECT_GE(took, 145u);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 5u);
+}
+
+// A timer that cannot be made or set is slept out: the caller waits its time, neither spinning nor
+// returning early.
+TEST(PumpingDelay, WithoutAUsableTimerTheTimeIsSleptOut) {
+    HANDLE notATimer = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    for (HANDLE timer : {static_cast<HANDLE>(nullptr), notATimer}) {
+        const double cpuBefore = ThreadCpuMs();
+        const auto start = Clock::now();
+        WaitForTimerPumping(timer, DelayDueTime(60, 0));
+        const DWORD took = MsSince(start);
+        EXPECT_GE(took, 55u);
+        EXPECT_LT(took, 300u);
+        EXPECT_LT(ThreadCpuMs() - cpuBefore, 40.0);
+    }
+    CloseHandle(notATimer);
+    const auto start = Clock::now();
+    WaitForTimerPumping(nullptr, DelayDueTime(3, -1));
+    EXPECT_LT(MsSince(start), 20u);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The window and process helpers against real windows, threads and handles.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "util/window_helpers.h"
+
+namespace {
+
+// The handles this process holds open. Wine answers GetProcessHandleCount with 0, so the count comes
+// from the system's handle table, which Wine and Windows both give.
+DWORD HandleCount() {
+    struct Entry {
+        ULONG processId;
+        BYTE type, flags;
+        USHORT handle;
+        void* object;
+        ACCESS_MASK access;
+    };
+    struct Table {
+        ULONG count;
+        Entry entries[1];
+    };
+    constexpr ULONG kSystemHandleInformation = 16;
+    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+    static const auto query =
+        reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    static std::vector<char> buffer(16 << 20);
+    ULONG size = 0;
+    if (!query || query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &size) != 0)
+        return 0;
+    const auto* table = reinterpret_cast<const Table*>(buffer.data());
+    DWORD own = 0;
+    for (ULONG i = 0; i < table->count; ++i) own += table->entries[i].processId == GetCurrentProcessId();
+    return own;
+}
+
+// A plain popup (no caption, so the system adds no edge styles of its own) with the given styles.
+class PlainWindow {
+public:
+    PlainWindow(DWORD exStyle, const char* title = "plain")
+        : hwnd_(CreateWindowExA(exStyle, "STATIC", title, WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr)) {}
+    ~PlainWindow() { DestroyWindow(hwnd_); }
+    HWND get() const { return hwnd_; }
+
+private:
+    HWND hwnd_;
+};
+
+TEST(SetWindowTransparency, FlagsFollowWhichArgumentsWereGiven) {
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> alpha;
+        std::optional<COLORREF> key;
+        DWORD flags;
+        BYTE alphaRead;
+        COLORREF keyRead;
+    };
+    const Case cases[] = {
+        {"both", 225, 0xFF00FF, LWA_COLORKEY | LWA_ALPHA, 225, 0xFF00FF},
+        {"alpha only", 225, std::nullopt, LWA_ALPHA, 225, 0},
+        {"key only", std::nullopt, 0xFF00FF, LWA_COLORKEY, 0, 0xFF00FF},
+        {"neither: fully transparent", std::nullopt, std::nullopt, LWA_ALPHA, 0, 0},
+        {"a given 0 key is a key", 128, 0, LWA_COLORKEY | LWA_ALPHA, 128, 0},
+        {"alpha as its low byte", 0x1E1, std::nullopt, LWA_ALPHA, 0xE1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainWindow window(0);
+        SetWindowTransparency(window.get(), c.alpha, c.key);
+        COLORREF key = 0x123456;
+        BYTE alpha = 7;
+        DWORD flags = 0;
+        ASSERT_TRUE(GetLayeredWindowAttributes(window.get(), &key, &alpha, &flags));
+        EXPECT_EQ(flags, c.flags);
+        if (flags & LWA_ALPHA) {
+            EXPECT_EQ(alpha, c.alphaRead);
+        }
+        if (flags & LWA_COLORKEY) {
+            EXPECT_EQ(key, c.keyRead);
+        }
+    }
+}
+
+TEST(SetWindowTransparency, OnlyClickThroughKeepsTheOtherExtendedStyles) {
+    constexpr LONG kOthers = WS_EX_TOOLWINDOW | WS_EX_CLIENTEDGE;
+    {
+        PlainWindow window(kOthers);
+        SetWindowTransparency(window.get(), 225, 0xFF00FF);
+        EXPECT_EQ(GetWindowLongA(window.get(), GWL_EXSTYLE), WS_EX_LAYERED);
+    }
+    {
+        PlainWindow window(kOthers);
+        SetWindowTransparency(window.get(), 225, std::nullopt, true);
+        EXPECT_EQ(GetWindowLongA(window.get(), GWL_EXSTYLE), kOthers | WS_EX_TRANSPARENT | WS_EX_LAYERED);
+    }
+    // Not a window: nothing happens, nothing breaks.
+    SetWindowTransparency(reinterpret_cast<HWND>(0x7FFF0), 225, 0xFF00FF);
+}
+
+DWORD WINAPI Idle(void*) { return 0; }
+DWORD WINAPI EchoParameter(void* p) { return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(p)); }
+
+TEST(StartThread, WithoutTheOutParameterNoHandleStaysOpen) {
+    const DWORD before = HandleCount();
+    ASSERT_NE(before, 0u);
+    for (int i = 0; i < 30; ++i) EXPECT_NE(StartThread(Idle), 0u);
+    Sleep(100);
+    EXPECT_LE(HandleCount(), before);
+}
+
+TEST(StartThread, WithTheOutParameterTheCallerOwnsAValidHandle) {
+    HANDLE thread = nullptr;
+    const DWORD before = HandleCount();
+    const DWORD id = StartThread(EchoParameter, 77, &thread);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(HandleCount(), before + 1);  // the count the other tests rely on does see handles
+    EXPECT_EQ(GetThreadId(thread), id);
+    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeThread(thread, &code);
+    EXPECT_EQ(code, 77u);
+    CloseHandle(thread);
+}
+
+TEST(TrimWorkingSet, OwnProcessByEitherIdLeavesNoHandleOpen) {
+    const DWORD before = HandleCount();
+    for (int i = 0; i < 30; ++i) {
+        TrimWorkingSet(-1);
+        TrimWorkingSet(static_cast<std::int32_t>(GetCurrentProcessId()));
+        TrimWorkingSet(0x7FFFFFF0);  // no such process
+    }
+    EXPECT_EQ(HandleCount(), before);
+}
+
+TEST(WindowHelpers, ProcessOfAWindowAndWindowTests) {
+    PlainWindow window(0, "Quorvel helper probe 3171");
+    EXPECT_EQ(GetWindowProcessId(nullptr), -1);
+    EXPECT_EQ(GetWindowProcessId(reinterpret_cast<HWND>(0x7FFF0)), -1);
+    EXPECT_EQ(GetWindowProcessId(window.get()), static_cast<std::int32_t>(GetCurrentProcessId()));
+    EXPECT_TRUE(WindowExists(window.get()));
+    EXPECT_FALSE(WindowExists(nullptr));
+}
+
+TEST(WindowHelpers, FindTopWindowFindsByClassAndTitleAndOtherwiseGivesZero) {
+    PlainWindow window(0, "Quorvel helper probe 3172");
+    EXPECT_EQ(FindTopWindow(nullptr, nullptr, "Static", "Quorvel helper probe 3172"), window.get());
+    EXPECT_EQ(FindTopWindow(nullptr, nullptr, nullptr, "Quorvel helper probe 3172"), window.get());
+    EXPECT_EQ(FindTopWindow(nullptr, window.get(), nullptr, "Quorvel helper probe 3172"), nullptr);
+    EXPECT_EQ(FindTopWindow(nullptr, nullptr, "QuorvelNoSuchClass", nullptr), nullptr);
+    EXPECT_EQ(FindTopWindow(nullptr, nullptr, "Static", "no such title at all"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "util/press_key.h"
+
+#include <windows.h>
+
+#include "util/pumping_delay.h"
+
+namespace {
+
+constexpr std::int32_t kDefaultWaitMs = 50;
+constexpr std::int32_t kDownOnly = 3;
+constexpr std::int32_t kUpOnly = 4;
+
+void SendKeyEvent(std::int32_t virtualKey, DWORD flags) {
+    const UINT scanCode = MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);
+    keybd_event(static_cast<BYTE>(virtualKey), static_cast<BYTE>(scanCode), flags, 0);
+}
+
+}  // namespace
+
+void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::optional<bool> extended) {
+    const std::int32_t chosenMode = mode.value_or(0) == 0 ? kDefaultWaitMs : *mode;
+    const bool sendExtended =
+        extended ? *extended : MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR) == 0;
+    const DWORD down = sendExtended ? KEYEVENTF_EXTENDEDKEY : 0;
+    const DWORD up = down | KEYEVENTF_KEYUP;
+
+    if (chosenMode == kDownOnly) {
+        SendKeyEvent(virtualKey, down);
+        return;
+    }
+    if (chosenMode == kUpOnly) {
+        SendKeyEvent(virtualKey, up);
+        return;
+    }
+    SendKeyEvent(virtualKey, down);
+    PumpingDelay(chosenMode);
+    SendKeyEvent(virtualKey, up);
+    PumpingDelay(chosenMode);
+}

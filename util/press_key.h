@@ -1,0 +1,11 @@
+#pragma once
+// Synthesised key presses through the system's input stream, to whatever window has the focus.
+
+#include <cstdint>
+#include <optional>
+
+// mode omitted or 0: down, 50 ms, up, 50 ms; 3: down only; 4: up only; any other m: down, m ms, up,
+// m ms (no wait for m below 1). extended omitted: sent as an extended key exactly when the key makes
+// no character (arrows, function keys, Shift, Ctrl, Alt). The waits keep the thread's messages handled.
+void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode = std::nullopt,
+              std::optional<bool> extended = std::nullopt);
