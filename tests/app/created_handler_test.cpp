@@ -1,0 +1,77 @@
+// What MainWindow's created handler leaves running, on the real window.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "card/card_pick.h"
+#include "effects/docking.h"
+#include "support/message_queue.h"
+#include "util/hotkeys.h"
+#include "util/pumping_delay.h"
+
+namespace {
+
+class CreatedHandlerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CreateModuleObjects();
+        CreateMainWindow();
+    }
+    static void TearDownTestSuite() {
+        DestroyAndDrainQuit(MainWindow.self.window);
+        ReleaseModuleObjects();
+    }
+};
+
+TEST_F(CreatedHandlerTest, LayeredAloneWithAlphaAndColourKey) {
+    HWND hwnd = MainWindow.self.window;
+    // The system keeps WS_EX_WINDOWEDGE on every captioned window, Windows and Wine alike; of the
+    // styles a program sets, the window has WS_EX_LAYERED alone.
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, WS_EX_LAYERED);
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags));
+    EXPECT_EQ(key, RGB(255, 0, 255));
+    EXPECT_EQ(alpha, 225);
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
+}
+
+TEST_F(CreatedHandlerTest, ThreeHotkeysInOrder) {
+    ASSERT_EQ(HotkeyRegistry.size(), 3u);
+    const HotkeyCallback callbacks[] = {StartYellowPick, StartRedPick, StartBluePick};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(HotkeyRegistry[i].id, 1000001 + i);
+        EXPECT_EQ(HotkeyRegistry[i].keyCode, 0x31 + i);
+        EXPECT_EQ(HotkeyRegistry[i].modifiers, 0);
+        EXPECT_EQ(HotkeyRegistry[i].secondKey, 0);
+        EXPECT_FALSE(HotkeyRegistry[i].directCall);
+        EXPECT_EQ(HotkeyRegistry[i].callback, callbacks[i]);
+    }
+}
+
+TEST_F(CreatedHandlerTest, SamplerTicksAndTheWatchesDoNot) {
+    EXPECT_EQ(framework::GetTimerPeriod(MainWindow.时钟5), 70);
+    for (framework::Component watch : {MainWindow.时钟2, MainWindow.时钟4, MainWindow.时钟3})
+        EXPECT_EQ(framework::GetTimerPeriod(watch), 0);
+    currentSignature.reset();
+    PumpingDelay(250);
+    ASSERT_TRUE(currentSignature.has_value()) << "the sampler has ticked";
+    EXPECT_GE(currentSignature->size(), 3u);
+}
+
+TEST_F(CreatedHandlerTest, DockedWithTheMainWindowsSettings) {
+    EXPECT_EQ(DockingState.dockedWindow.load(), MainWindow.self.window);
+    EXPECT_EQ(DockingState.hideMargin.load(), 30);
+    EXPECT_EQ(DockingState.hideDelay.load(), 60);
+    EXPECT_EQ(DockingState.slideStep.load(), 24);  // 10 % of 243, truncated
+    EXPECT_EQ(DockingState.minTrackWidth.load(), 245);
+    EXPECT_EQ(DockingState.minTrackHeight.load(), 483);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(MainWindow.self.window, GWL_WNDPROC)), DockingWindowProc);
+    EXPECT_EQ(DockingState.monitorRunning.load(), 1);
+}
+
+}  // namespace
