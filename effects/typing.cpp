@@ -91,8 +91,8 @@ DWORD WINAPI TypingWorker(void* parameter) {
         } else if (StepIsDue(GetTickCount(), due, job->interval)) {
             const auto byte = static_cast<unsigned char>(job->text[next++]);
             PostMessageA(window, WM_CHAR, byte, 0);
-            // Edit controls take 13 as a line break of their own; the backspace undoes it, so that
-            // the line feed that follows makes the one break.
+            // An edit control makes a line break of the 13 and another of the 10 after it; the
+            // backspace takes the first one back.
             if (byte == kCarriageReturn) PostMessageA(window, WM_CHAR, kBackspace, 0);
             due += static_cast<DWORD>(job->interval);
             posted = true;

@@ -50,6 +50,12 @@ void ExpectNoMorePieces(const EditBoxForm& form) {
 
 class TypewriterTest : public testing::Test {
 protected:
+    // Starts a typewriter and waits for its first piece, so that what follows acts on a running one.
+    void StartAndSeeTheFirstPiece(const EditBoxForm& form, const Text& text, std::int32_t interval) {
+        effects.StartTypewriter(form.editBox(), text, interval);
+        ASSERT_TRUE(PumpUntil([&] { return !form.text().empty(); }, 3s));
+    }
+
     void SetUp() override { effects.ControlTypewriter(kTypewriterRunning, 0); }
     void TearDown() override {
         // Let no worker of this test go on into the next one.
@@ -91,8 +97,7 @@ TEST_F(TypewriterTest, AppendsHalfOrFullWidthPieces) {
 TEST_F(TypewriterTest, PausesRunsAndStops) {
     const Text text(30, 'x');
     EditBoxForm form;
-    effects.StartTypewriter(form.editBox(), text, 30);
-    ASSERT_TRUE(PumpUntil([&] { return !form.text().empty(); }, 3s));
+    ASSERT_NO_FATAL_FAILURE(StartAndSeeTheFirstPiece(form, text, 30));
 
     effects.ControlTypewriter(kTypewriterPaused);
     ExpectNoMorePieces(form);
@@ -118,8 +123,7 @@ TEST_F(TypewriterTest, PausesRunsAndStops) {
 TEST_F(TypewriterTest, WithoutAnIntervalTheRestFollowsAtOnce) {
     const Text text(20, 'y');
     EditBoxForm form;
-    effects.StartTypewriter(form.editBox(), text, 300);
-    ASSERT_TRUE(PumpUntil([&] { return !form.text().empty(); }, 3s));
+    ASSERT_NO_FATAL_FAILURE(StartAndSeeTheFirstPiece(form, text, 300));
 
     effects.ControlTypewriter(kTypewriterRunning);
     EXPECT_EQ(Typewriter.typewriterInterval, 0);
