@@ -1,0 +1,88 @@
+#pragma once
+// Test helpers: a plain popup window of the calling thread that records what it receives, and a
+// message pump that waits for a condition. The window is ANSI, so posted WM_CHAR bytes arrive as
+// the bytes that were posted. It is shown without being activated, so it takes no focus from tests
+// running beside it; under Wine without a window manager that also lets it be destroyed at once,
+// where an activated window waits 2 s for a manager that never answers.
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct RecordedMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+class RecordingWindow {
+public:
+    explicit RecordingWindow(RECT place = {100, 100, 300, 250}, DWORD exStyle = 0, bool visible = true) {
+        static const ATOM windowClass = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = WindowProc;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+            wc.lpszClassName = "QuorvelRecordingWindow";
+            return RegisterClassA(&wc);
+        }();
+        hwnd_ = CreateWindowExA(exStyle, MAKEINTATOM(windowClass), "", WS_POPUP, place.left, place.top,
+                                place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), this);
+        if (visible) ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    }
+    ~RecordingWindow() { DestroyWindow(hwnd_); }
+    RecordingWindow(const RecordingWindow&) = delete;
+    RecordingWindow& operator=(const RecordingWindow&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    // The handle as the 32-bit value that the typing operations take.
+    std::int32_t handleValue() const { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(hwnd_)); }
+
+    // The wParam of every message of one kind, in the order received.
+    std::vector<WPARAM> Received(UINT message) const {
+        std::vector<WPARAM> values;
+        for (const RecordedMessage& m : messages)
+            if (m.message == message) values.push_back(m.wParam);
+        return values;
+    }
+
+    std::vector<RecordedMessage> messages;
+    // Runs inside the window procedure for every message, before DefWindowProcA.
+    std::function<void(const RecordedMessage&)> onMessage;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE)
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        auto* self = reinterpret_cast<RecordingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (self && message != WM_NCDESTROY) {
+            const RecordedMessage m{message, wParam, lParam};
+            self->messages.push_back(m);
+            if (self->onMessage) self->onMessage(m);
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+
+    HWND hwnd_ = nullptr;
+};
+
+// Handles the calling thread's messages until done() holds or the time is up; true when it held.
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Sleep(1);
+    }
+}
+
+inline void PumpFor(std::chrono::milliseconds time) {
+    PumpUntil([] { return false; }, time);
+}
