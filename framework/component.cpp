@@ -120,7 +120,7 @@ void RefreshWindow(Component component) {
 }
 
 void SetTimerPeriod(Component timer, int periodMs) {
-    if (!timer.window) return;
+    if (!IsFormWindow(timer.window)) return;
     if (GetWindowThreadProcessId(timer.window, nullptr) == GetCurrentThreadId())
         ApplyOwnTimerPeriod(timer, periodMs);
     else  // the one way a period crosses threads: posted to the window's own thread
@@ -147,7 +147,7 @@ Text GetControlText(Component component) {
 }
 
 void AppendToEditBox(Component editBox, const Text& text) {
-    if (!editBox.window || !IsWindow(editBox.window)) return;
+    if (!IsFormWindow(editBox.window)) return;
     // A same-thread send is a plain call; from another thread the edit box's own thread does the work.
     SendMessageW(editBox.window, kAppendTextMessage, static_cast<WPARAM>(editBox.control), reinterpret_cast<LPARAM>(&text));
 }

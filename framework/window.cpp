@@ -366,14 +366,19 @@ Component CreateFromForm(const WindowForm& form) {
     return component;
 }
 
-FormWindow* OwnFormWindow(HWND hwnd) {
+bool IsFormWindow(HWND hwnd) {
     static const ATOM formAtom = [] {
         WNDCLASSEXW info{};
         info.cbSize = sizeof info;
         return static_cast<ATOM>(GetClassInfoExW(GetModuleHandleW(nullptr), kWindowClass, &info));
     }();
-    if (!hwnd || !IsWindow(hwnd) || GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) return nullptr;
-    if (static_cast<ATOM>(GetClassLongW(hwnd, GCW_ATOM)) != formAtom) return nullptr;
+    DWORD processId = 0;
+    if (!hwnd || !GetWindowThreadProcessId(hwnd, &processId) || processId != GetCurrentProcessId()) return false;
+    return static_cast<ATOM>(GetClassLongW(hwnd, GCW_ATOM)) == formAtom;
+}
+
+FormWindow* OwnFormWindow(HWND hwnd) {
+    if (!IsFormWindow(hwnd) || GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) return nullptr;
     return reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 

@@ -47,6 +47,9 @@ struct ControlState {
     std::string pendingLeadByte;  // an edit box's half of a double-byte character still to come
 };
 
+// A top-level form window of this process, on any of its threads: the only kind that is sent the
+// framework's private messages.
+bool IsFormWindow(HWND hwnd);
 // Lookups that succeed only on the window's own thread, for a window of this framework.
 FormWindow* OwnFormWindow(HWND hwnd);
 ControlState* OwnControl(Component component);
