@@ -180,6 +180,15 @@ COLORREF ScreenColourAt(HWND window, int clientX, int clientY) {
     return screen ? GetPixel(screen.get(), point.x, point.y) : CLR_INVALID;
 }
 
+bool WaitForCardPointColour(HWND practiceWindow, COLORREF colour, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        if (ScreenColourAt(practiceWindow, kCardPointX, kCardPointY) == colour) return true;
+        Wait(1);
+    } while (GetTickCount64() < deadline);
+    return false;
+}
+
 TemporaryFile::TemporaryFile(const char* prefix) {
     char directory[MAX_PATH] = "";
     char name[MAX_PATH] = "";

@@ -59,6 +59,9 @@ void PressKey(BYTE virtualKey, DWORD holdMs = 100);
 void Wait(DWORD ms);
 // The colour on the screen at a client point of a window; CLR_INVALID when it cannot be read.
 COLORREF ScreenColourAt(HWND window, int clientX, int clientY);
+// Watches the practice client's card point on the screen until it shows the colour; false when
+// timeoutMs passes first.
+bool WaitForCardPointColour(HWND practiceWindow, COLORREF colour, DWORD timeoutMs);
 
 // A file name in the temporary directory, removed when its owner goes.
 class TemporaryFile {
