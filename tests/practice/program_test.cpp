@@ -10,8 +10,6 @@ using practice::LogEvent;
 
 namespace {
 
-std::string PracticeProgram() { return "\"" + practice::ProgramDirectory() + "QuorvelPractice.exe\""; }
-
 TEST(PracticeProgram, CommandLineMistakesAndHelpAreShownAndWrittenToStderr) {
     struct Case {
         const char* args;
@@ -30,7 +28,8 @@ TEST(PracticeProgram, CommandLineMistakesAndHelpAreShownAndWrittenToStderr) {
         practice::TemporaryFile errors("qpe");
         framework::UniqueHandle errorFile(CreateFileA(errors.path().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        auto child = practice::ChildProcess::Start(PracticeProgram() + " " + c.args, errorFile.get());
+        auto child =
+            practice::ChildProcess::Start(practice::QuotedProgramPath("QuorvelPractice.exe") + " " + c.args, errorFile.get());
         ASSERT_TRUE(child);
         // A GUI program: the message box is what a player who double-clicked it sees.
         HWND box = practice::WaitForProcessWindow(child.id(), "#32770", nullptr, 15000);

@@ -55,14 +55,6 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
     return TRUE;
 }
 
-std::string QuotedProgram(const char* name) {
-    std::string quoted(1, '"');
-    quoted += ProgramDirectory();
-    quoted += name;
-    quoted += '"';
-    return quoted;
-}
-
 // Read while another process may be writing it.
 std::string ReadSharedFile(const std::string& path) {
     framework::UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ,
@@ -82,6 +74,14 @@ std::string ProgramDirectory() {
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string directory(path, length);
     return directory.substr(0, directory.find_last_of("\\/") + 1);
+}
+
+std::string QuotedProgramPath(const char* name) {
+    std::string quoted(1, '"');
+    quoted += ProgramDirectory();
+    quoted += name;
+    quoted += '"';
+    return quoted;
 }
 
 ChildProcess ChildProcess::Start(const std::string& commandLine, HANDLE standardError) {
@@ -127,6 +127,10 @@ std::optional<DWORD> ChildProcess::WaitForExit(DWORD timeoutMs) {
     return code;
 }
 
+bool ChildProcess::WaitUntilIdle(DWORD timeoutMs) {
+    return process_ && WaitForInputIdle(process_.get(), timeoutMs) == 0;
+}
+
 void ChildProcess::Terminate() {
     if (!Running()) return;
     TerminateProcess(process_.get(), 1);
@@ -164,11 +168,16 @@ bool BringToForeground(HWND window, DWORD timeoutMs) {
     return GetForegroundWindow() == window;
 }
 
+void KeyDown(BYTE virtualKey) { keybd_event(virtualKey, static_cast<BYTE>(MapVirtualKeyA(virtualKey, 0)), 0, 0); }
+
+void KeyUp(BYTE virtualKey) {
+    keybd_event(virtualKey, static_cast<BYTE>(MapVirtualKeyA(virtualKey, 0)), KEYEVENTF_KEYUP, 0);
+}
+
 void PressKey(BYTE virtualKey, DWORD holdMs) {
-    const BYTE scanCode = static_cast<BYTE>(MapVirtualKeyA(virtualKey, 0));
-    keybd_event(virtualKey, scanCode, 0, 0);
+    KeyDown(virtualKey);
     Wait(holdMs);
-    keybd_event(virtualKey, scanCode, KEYEVENTF_KEYUP, 0);
+    KeyUp(virtualKey);
 }
 
 void Wait(DWORD ms) { PumpingDelay(static_cast<std::int32_t>(ms)); }
@@ -234,17 +243,21 @@ std::optional<LogEvent> PracticeLogReader::NextLock(DWORD timeoutMs) {
 
 std::optional<PracticeClient> StartPracticeClient(int cycleMs, const std::string& logPath) {
     PracticeClient client;
-    client.process = ChildProcess::Start(QuotedProgram("QuorvelPractice.exe") + " --cycle-ms " +
+    client.process = ChildProcess::Start(QuotedProgramPath("QuorvelPractice.exe") + " --cycle-ms " +
                                          std::to_string(cycleMs) + " --log \"" + logPath + "\"");
     if (!client.process) return std::nullopt;
     client.window = WaitForProcessWindow(client.process.id(), kGameWindowClass, kGameWindowTitle, kStartTimeoutMs);
-    if (!client.window) return std::nullopt;
+    // Keys sent while its thread is still busy with its first paint (Wine loads fonts then) are
+    // taken from the queue late and all at once, too fast for the tool's poll to see them.
+    if (!client.window || !client.process.WaitUntilIdle(kStartTimeoutMs) ||
+        !WaitForCardPointColour(client.window, kRestingSlotColour, kStartTimeoutMs))
+        return std::nullopt;
     return client;
 }
 
 std::optional<RunningTool> StartTool() {
     RunningTool tool;
-    tool.process = ChildProcess::Start(QuotedProgram("Quorvel.exe"));
+    tool.process = ChildProcess::Start(QuotedProgramPath("Quorvel.exe"));
     if (!tool.process) return std::nullopt;
     tool.window = WaitForProcessWindow(tool.process.id(), nullptr, "Quorvel", kStartTimeoutMs);
     // The created handler makes no wait that handles messages: once the window answers, the

@@ -17,6 +17,8 @@ namespace practice {
 // The directory of the running program, ending in a backslash: the tool and the client are built
 // beside the tests and the benchmarks.
 std::string ProgramDirectory();
+// A program of that name in ProgramDirectory, quoted for a command line.
+std::string QuotedProgramPath(const char* name);
 
 // A started program, ended when its owner goes if it is still running, so a failed test leaves
 // nothing behind.
@@ -36,6 +38,8 @@ public:
     bool Running() const;
     // The exit code once the program has ended within timeoutMs; none while it still runs.
     std::optional<DWORD> WaitForExit(DWORD timeoutMs);
+    // Until the program waits for input with none pending; false when timeoutMs passes first.
+    bool WaitUntilIdle(DWORD timeoutMs);
     void Terminate();
 
 private:
@@ -52,8 +56,11 @@ std::string StaticTexts(HWND window);
 
 // Gives the window the keyboard focus; false when it did not get it within timeoutMs.
 bool BringToForeground(HWND window, DWORD timeoutMs = 2000);
-// A key pressed as a keyboard does, with its scan code, and held long enough for any poller to see
-// it (Wine answers GetAsyncKeyState from a 50 ms cache).
+// Keys go down and up as a keyboard sends them, with their scan codes, to the focused window.
+void KeyDown(BYTE virtualKey);
+void KeyUp(BYTE virtualKey);
+// Down and up again, held long enough for any poller to see it (Wine answers GetAsyncKeyState
+// from a 50 ms cache).
 void PressKey(BYTE virtualKey, DWORD holdMs = 100);
 // Waits, handling messages.
 void Wait(DWORD ms);
@@ -87,6 +94,8 @@ public:
     std::optional<LogEvent> NextEvent(DWORD timeoutMs);
     // The next lock after those already taken, skipping cycle starts.
     std::optional<LogEvent> NextLock(DWORD timeoutMs);
+    // Takes every event written so far unseen.
+    void SkipToEnd() { taken_ = Events().size(); }
 
 private:
     std::string path_;
