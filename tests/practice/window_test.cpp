@@ -98,8 +98,8 @@ TEST_F(PracticeWindowTest, FreshWLocksTheCardOnTheScreenAndRepeatsDoNot) {
     Open(100);
     for (int waitMs : {40, 170, 260, 330}) {
         SCOPED_TRACE(waitMs);
-        Key('W', kFreshW);
         const std::int64_t started = NowMs();
+        Key('W', kFreshW);
         const auto start = reader_.NextEvent(2000);
         ASSERT_TRUE(start);
         EXPECT_EQ(start->kind, LogEvent::Kind::Start);
