@@ -55,6 +55,20 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
     return TRUE;
 }
 
+// Every child joins one job that ends it when this process ends, also when this process is killed
+// (a test over its time): nothing is left behind to answer a later test's window lookups.
+HANDLE ChildrenJob() {
+    static const framework::UniqueHandle job = [] {
+        framework::UniqueHandle created(CreateJobObjectA(nullptr, nullptr));
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created)
+            SetInformationJobObject(created.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        return created;
+    }();
+    return job.get();
+}
+
 // Read while another process may be writing it.
 std::string ReadSharedFile(const std::string& path) {
     framework::UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ,
@@ -98,10 +112,14 @@ ChildProcess ChildProcess::Start(const std::string& commandLine, HANDLE standard
     std::string mutableLine = commandLine;
     PROCESS_INFORMATION info{};
     ChildProcess child;
-    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, standardError != nullptr, 0, nullptr, nullptr,
-                        &startup, &info))
+    // Suspended until it is in the job, so it cannot start anything of its own outside it.
+    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, standardError != nullptr, CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &info))
         return child;
     framework::UniqueHandle thread(info.hThread);
+    // Where the job cannot be joined (a Windows 7 test runner's own job), the owner still ends it.
+    AssignProcessToJobObject(ChildrenJob(), info.hProcess);
+    ResumeThread(thread.get());
     child.process_.reset(info.hProcess);
     child.id_ = info.dwProcessId;
     return child;

@@ -195,8 +195,8 @@ void PracticeWindow::DrawScene(HDC dc, const RECT& client) {
         const Lock& lock = *state_.lastLock;
         FillBox(dc, 40, 240, 76, 276, CardColour(lock.card));
         DrawLine(dc, 90, 246, kTextColour,
-                 std::string("Locked ") + CardName(lock.card) + " after it had shown " + std::to_string(lock.shownMs) +
-                     " ms.");
+                 std::string("Locked ") + CardName(lock.card) + ": it had shown " + std::to_string(lock.shownMs) +
+                     " ms (the reaction time).");
     }
     const Tally& tally = state_.tally;
     DrawLine(dc, 40, 300, kTextColour,
