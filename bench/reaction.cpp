@@ -25,6 +25,8 @@ namespace {
 constexpr DWORD kBetweenPicksMs = 400;
 // What the tool's own press holds: W down, 50 ms, W up.
 constexpr DWORD kToolHoldMs = 50;
+// The hotkey poll sees the key within 10 ms and the start callback presses W at once.
+constexpr DWORD kFirstWTimeoutMs = 2000;
 
 struct Settings {
     int picks = 10;
@@ -81,11 +83,16 @@ public:
         return client_ && practice::BringToForeground(client_->window);
     }
 
-    // One pick of the card; none when no lock came within a few cycles.
-    std::optional<practice::LogEvent> Pick(Card card) {
+    struct Outcome {
+        bool started = false;  // the first W reached the client
+        std::optional<practice::LogEvent> lock;  // none when no lock came within a few cycles
+    };
+
+    Outcome Pick(Card card) {
         reader_.SkipToEnd();
         practice::BringToForeground(client_->window);
         const DWORD timeoutMs = static_cast<DWORD>(periodMs_) * 3 * 2 + 2000;
+        Outcome outcome;
         if (selfCheck_) {
             practice::PressKey('W', kToolHoldMs);
             if (practice::WaitForCardPointColour(client_->window, practice::CardColour(card), timeoutMs))
@@ -93,9 +100,11 @@ public:
         } else {
             practice::PressKey(practice::HotkeyFor(card));
         }
-        const auto lock = reader_.NextLock(timeoutMs);
+        const auto start = reader_.NextEvent(kFirstWTimeoutMs);
+        outcome.started = start && start->kind == practice::LogEvent::Kind::Start;
+        if (outcome.started) outcome.lock = reader_.NextLock(timeoutMs);
         practice::Wait(kBetweenPicksMs);
-        return lock;
+        return outcome;
     }
 
 private:
@@ -140,7 +149,12 @@ int main(int argc, char** argv) {
             Tally tally;
             for (int i = 0; i < settings.picks; ++i) {
                 ++tally.tries;
-                const auto lock = rig.Pick(card);
+                const auto [started, lock] = rig.Pick(card);
+                if (!started) {
+                    std::fprintf(stderr, "No W reached the practice client after the %s hotkey: the tool does not "
+                                         "pick cards yet.\n", practice::CardName(card));
+                    return 1;
+                }
                 if (!lock) {
                     // A watch may be left armed: start afresh so it cannot take the next pick's card.
                     ++tally.missing;
