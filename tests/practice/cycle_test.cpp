@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "tools/practice/practice_cycle.h"
+
+using practice::Card;
+
+TEST(PracticeCycle, CardShowingAtAndNextChange) {
+    struct Case {
+        std::int64_t now;
+        Card card;
+        std::int64_t nextChange;
+    };
+    // A cycle of 500 ms begun at 1000.
+    const Case cases[] = {
+        {1000, Card::Blue, 1500},   {1499, Card::Blue, 1500},   {1500, Card::Red, 2000},
+        {1999, Card::Red, 2000},    {2000, Card::Yellow, 2500}, {2499, Card::Yellow, 2500},
+        {2500, Card::Blue, 3000},   {4600, Card::Red, 5000},    {1000 + 500 * 3000 + 1000, Card::Yellow, 1000 + 500 * 3003},
+        {900, Card::Blue, 1500},  // a clock read just before the start: still the first card
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now);
+        EXPECT_EQ(practice::CardShowingAt(1000, 500, c.now), c.card);
+        EXPECT_EQ(practice::NextChangeAt(1000, 500, c.now), c.nextChange);
+    }
+}
+
+TEST(PracticeCycle, OnlyAFreshWPressCounts) {
+    struct Case {
+        unsigned key;
+        std::uint32_t keyData;
+        bool fresh;
+    };
+    const Case cases[] = {
+        {0x57, 0x00110001, true},   // W as a keyboard sends it: scan code 0x11, repeat count 1
+        {0x57, 0x00000001, true},   // posted without a scan code
+        {0x57, 0x40110001, false},  // auto-repeat: the key was down already
+        {0x57, 0x401F0001, false},
+        {0x77, 0x00110001, false},  // F8, whose code is the character 'w'
+        {0x31, 0x00020001, false},  // the tool's hotkey 1 reaches the client too
+        {0x51, 0x00100001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyData);
+        EXPECT_EQ(practice::IsFreshWPress(c.key, c.keyData), c.fresh);
+    }
+}
+
+TEST(PracticeCycle, PressesAndTicksThroughRounds) {
+    enum class Step { W, Tick };
+    struct Case {
+        Step step;
+        std::int64_t at;
+        bool cyclingAfter;
+        Card showingAfter;  // while cycling
+        bool changed;       // ticks: a repaint is due
+        std::optional<Card> locked;
+        std::int64_t shownMs;
+    };
+    const Case cases[] = {
+        {Step::Tick, 10, false, Card::Blue, false, {}, 0},  // no cycle yet: nothing to advance
+        {Step::W, 100, true, Card::Blue, false, {}, 0},
+        {Step::Tick, 599, true, Card::Blue, false, {}, 0},  // early tick
+        {Step::Tick, 604, true, Card::Red, true, {}, 0},    // late tick: red shows from 604
+        {Step::W, 700, false, Card::Red, false, Card::Red, 96},
+        {Step::Tick, 1200, false, Card::Red, false, {}, 0},  // no cycle after a lock
+        {Step::W, 2000, true, Card::Blue, false, {}, 0},     // a new round begins at blue
+        {Step::W, 2001, false, Card::Blue, false, Card::Blue, 1},
+        {Step::W, 3000, true, Card::Blue, false, {}, 0},
+        {Step::Tick, 3500, true, Card::Red, true, {}, 0},
+        {Step::Tick, 4000, true, Card::Yellow, true, {}, 0},
+        // Blue is due at 4500 but not painted yet: the lock takes the card on the screen.
+        {Step::W, 4510, false, Card::Yellow, false, Card::Yellow, 510},
+    };
+    practice::PracticeState state;
+    state.periodMs = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        if (c.step == Step::W) {
+            const auto lock = practice::PressW(state, c.at);
+            ASSERT_EQ(lock.has_value(), c.locked.has_value());
+            if (lock) {
+                EXPECT_EQ(lock->card, *c.locked);
+                EXPECT_EQ(lock->shownMs, c.shownMs);
+                EXPECT_EQ(lock->cycleMs, 500);
+            }
+        } else {
+            EXPECT_EQ(practice::AdvanceCycle(state, c.at), c.changed);
+        }
+        EXPECT_EQ(state.cycling, c.cyclingAfter);
+        if (state.cycling) {
+            EXPECT_EQ(state.showing, c.showingAfter);
+        }
+    }
+    EXPECT_EQ(state.tally.Of(Card::Red), 1);
+    EXPECT_EQ(state.tally.Of(Card::Blue), 1);
+    EXPECT_EQ(state.tally.Of(Card::Yellow), 1);
+    EXPECT_EQ(state.tally.Total(), 3);
+    ASSERT_TRUE(state.lastLock);
+    EXPECT_EQ(state.lastLock->card, Card::Yellow);
+}
+
+TEST(PracticeCycle, CardColoursAreTheOnesTheToolLooksFor) {
+    EXPECT_EQ(practice::CardColour(Card::Yellow), RGB(255, 243, 49));
+    EXPECT_EQ(practice::CardColour(Card::Red), RGB(255, 48, 86));
+    // Blue and the resting slot must be neither of those, nor each other.
+    for (auto other : {practice::CardColour(Card::Blue), practice::kRestingSlotColour}) {
+        EXPECT_NE(other, practice::CardColour(Card::Yellow));
+        EXPECT_NE(other, practice::CardColour(Card::Red));
+    }
+    EXPECT_NE(practice::CardColour(Card::Blue), practice::kRestingSlotColour);
+    for (Card card : {Card::Blue, Card::Red, Card::Yellow})
+        EXPECT_EQ(practice::CardFromName(practice::CardName(card)), card);
+    EXPECT_FALSE(practice::CardFromName("green"));
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The practice client's decisions, apart from its window: which card shows when, what a W press
+// does, and the tally of locks. Times are milliseconds on one monotonic clock.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace practice {
+
+// In the order the cycle shows them.
+enum class Card { Blue, Red, Yellow };
+constexpr int kCardCount = 3;
+
+// "blue", "red", "yellow": the names in the log and on the screen.
+const char* CardName(Card card);
+std::optional<Card> CardFromName(std::string_view name);
+// A Windows colour value (red in the low byte). Yellow and red are the colours the tool looks for.
+std::uint32_t CardColour(Card card);
+// The card slot between cycles: the W icon at rest, neither a card the tool looks for nor black.
+constexpr std::uint32_t kRestingSlotColour = 0x00404040;
+
+// The card showing at nowMs of a cycle that began at startMs: blue first, then red, yellow, blue...
+Card CardShowingAt(std::int64_t startMs, int periodMs, std::int64_t nowMs);
+// The first time after nowMs at which the next card of that cycle comes up.
+std::int64_t NextChangeAt(std::int64_t startMs, int periodMs, std::int64_t nowMs);
+
+// The virtual key that starts and locks the cycle.
+constexpr unsigned kWKey = 0x57;
+// A WM_KEYDOWN of W that is not an auto-repeat (bit 30 of lParam holds the key's previous state).
+bool IsFreshWPress(unsigned virtualKey, std::uint32_t keyData);
+
+struct Lock {
+    Card card = Card::Blue;
+    std::int64_t shownMs = 0;  // how long the locked card had been on the screen: the reaction time
+    int cycleMs = 0;
+};
+
+struct Tally {
+    std::array<int, kCardCount> locks{};
+    int Total() const { return locks[0] + locks[1] + locks[2]; }
+    int Of(Card card) const { return locks[static_cast<int>(card)]; }
+};
+
+struct PracticeState {
+    int periodMs = 500;
+    bool cycling = false;
+    std::int64_t cycleStartMs = 0;
+    // What the window has put on the screen, and when: a lock takes the card the player saw,
+    // even when a change of card is due but not painted yet.
+    Card showing = Card::Blue;
+    std::int64_t shownSinceMs = 0;
+    std::optional<Lock> lastLock;
+    Tally tally;
+};
+
+// A fresh W press: starts a cycle when none runs, otherwise locks the card on the screen and ends
+// the cycle. Gives the lock it made.
+std::optional<Lock> PressW(PracticeState& state, std::int64_t nowMs);
+// Brings the card on the screen up to the cycle's time; true when it changed and must be repainted.
+bool AdvanceCycle(PracticeState& state, std::int64_t nowMs);
+
+}  // namespace practice

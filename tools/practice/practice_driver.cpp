@@ -1,0 +1,314 @@
+#include "tools/practice/practice_driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "tools/practice/practice_window.h"
+#include "util/pumping_delay.h"
+
+namespace practice {
+namespace {
+
+constexpr DWORD kPollMs = 10;
+constexpr DWORD kStartTimeoutMs = 20000;
+constexpr DWORD kAnswerTimeoutMs = 5000;
+
+struct WindowSearch {
+    DWORD processId;
+    const char* className;
+    const char* title;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+    auto& search = *reinterpret_cast<WindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search.processId) return TRUE;
+    char text[256] = "";
+    if (search.className) {
+        GetClassNameA(window, text, sizeof text);
+        if (lstrcmpA(text, search.className) != 0) return TRUE;
+    }
+    if (search.title) {
+        GetWindowTextA(window, text, sizeof text);
+        if (lstrcmpA(text, search.title) != 0) return TRUE;
+    }
+    search.found.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> FindWindows(DWORD processId, const char* className, const char* title) {
+    WindowSearch search{processId, className, title, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
+    char className[32] = "";
+    GetClassNameA(child, className, sizeof className);
+    if (lstrcmpiA(className, "Static") != 0) return TRUE;
+    char text[4096] = "";
+    GetWindowTextA(child, text, sizeof text);
+    *reinterpret_cast<std::string*>(param) += text;
+    return TRUE;
+}
+
+// Every child joins one job that ends it when this process ends, also when this process is killed
+// (a test over its time): nothing is left behind to answer a later test's window lookups.
+HANDLE ChildrenJob() {
+    static const framework::UniqueHandle job = [] {
+        framework::UniqueHandle created(CreateJobObjectA(nullptr, nullptr));
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created)
+            SetInformationJobObject(created.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        return created;
+    }();
+    return job.get();
+}
+
+// Read while another process may be writing it.
+std::string ReadSharedFile(const std::string& path) {
+    framework::UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::string contents;
+    char chunk[4096];
+    DWORD read = 0;
+    while (file && ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr) && read > 0) contents.append(chunk, read);
+    return contents;
+}
+
+}  // namespace
+
+std::string ProgramDirectory() {
+    char path[MAX_PATH] = "";
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string directory(path, length);
+    return directory.substr(0, directory.find_last_of("\\/") + 1);
+}
+
+std::string QuotedProgramPath(const char* name) {
+    std::string quoted(1, '"');
+    quoted += ProgramDirectory();
+    quoted += name;
+    quoted += '"';
+    return quoted;
+}
+
+ChildProcess ChildProcess::Start(const std::string& commandLine, HANDLE standardError) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    framework::UniqueHandle inheritedError;
+    if (standardError) {
+        HANDLE copy = nullptr;
+        DuplicateHandle(GetCurrentProcess(), standardError, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS);
+        inheritedError.reset(copy);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdError = inheritedError.get();
+    }
+    std::string mutableLine = commandLine;
+    PROCESS_INFORMATION info{};
+    ChildProcess child;
+    // Suspended until it is in the job, so it cannot start anything of its own outside it.
+    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, standardError != nullptr, CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &info))
+        return child;
+    framework::UniqueHandle thread(info.hThread);
+    // Where the job cannot be joined (a Windows 7 test runner's own job), the owner still ends it.
+    AssignProcessToJobObject(ChildrenJob(), info.hProcess);
+    ResumeThread(thread.get());
+    child.process_.reset(info.hProcess);
+    child.id_ = info.dwProcessId;
+    return child;
+}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    Terminate();
+    process_ = std::move(other.process_);
+    id_ = std::exchange(other.id_, 0);
+    return *this;
+}
+
+ChildProcess::~ChildProcess() { Terminate(); }
+
+bool ChildProcess::Running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+
+std::optional<DWORD> ChildProcess::WaitForExit(DWORD timeoutMs) {
+    if (!process_) return std::nullopt;
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (Running() && GetTickCount64() < deadline) Wait(kPollMs);
+    DWORD code = 0;
+    if (Running() || !GetExitCodeProcess(process_.get(), &code)) return std::nullopt;
+    return code;
+}
+
+bool ChildProcess::WaitUntilIdle(DWORD timeoutMs) {
+    return process_ && WaitForInputIdle(process_.get(), timeoutMs) == 0;
+}
+
+void ChildProcess::Terminate() {
+    if (!Running()) return;
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), kAnswerTimeoutMs);
+}
+
+HWND WaitForProcessWindow(DWORD processId, const char* className, const char* title, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        for (HWND window : FindWindows(processId, className, title)) {
+            if (IsWindowVisible(window)) return window;
+        }
+        Wait(kPollMs);
+    } while (GetTickCount64() < deadline);
+    return nullptr;
+}
+
+std::vector<HWND> ProcessWindows(DWORD processId, const char* className) {
+    return FindWindows(processId, className, nullptr);
+}
+
+std::string StaticTexts(HWND window) {
+    std::string texts;
+    EnumChildWindows(window, CollectStaticText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+bool BringToForeground(HWND window, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        if (GetForegroundWindow() == window) return true;
+        SetForegroundWindow(window);
+        Wait(kPollMs);
+    } while (GetTickCount64() < deadline);
+    return GetForegroundWindow() == window;
+}
+
+void KeyDown(BYTE virtualKey) { keybd_event(virtualKey, static_cast<BYTE>(MapVirtualKeyA(virtualKey, 0)), 0, 0); }
+
+void KeyUp(BYTE virtualKey) {
+    keybd_event(virtualKey, static_cast<BYTE>(MapVirtualKeyA(virtualKey, 0)), KEYEVENTF_KEYUP, 0);
+}
+
+void PressKey(BYTE virtualKey, DWORD holdMs) {
+    KeyDown(virtualKey);
+    Wait(holdMs);
+    KeyUp(virtualKey);
+}
+
+void Wait(DWORD ms) { PumpingDelay(static_cast<std::int32_t>(ms)); }
+
+COLORREF ScreenColourAt(HWND window, int clientX, int clientY) {
+    POINT point{clientX, clientY};
+    if (!ClientToScreen(window, &point)) return CLR_INVALID;
+    framework::WindowDC screen(nullptr);
+    return screen ? GetPixel(screen.get(), point.x, point.y) : CLR_INVALID;
+}
+
+bool WaitForCardPointColour(HWND practiceWindow, COLORREF colour, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        if (ScreenColourAt(practiceWindow, kCardPointX, kCardPointY) == colour) return true;
+        Wait(1);
+    } while (GetTickCount64() < deadline);
+    return false;
+}
+
+TemporaryFile::TemporaryFile(const char* prefix) {
+    char directory[MAX_PATH] = "";
+    char name[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, directory);
+    // Creates the file empty, under a name no other run holds.
+    GetTempFileNameA(directory, prefix, 0, name);
+    path_ = name;
+}
+
+TemporaryFile::~TemporaryFile() { DeleteFileA(path_.c_str()); }
+
+std::string TemporaryFile::Contents() const { return ReadSharedFile(path_); }
+
+std::vector<LogEvent> PracticeLogReader::Events() const {
+    const std::string contents = ReadSharedFile(path_);
+    std::vector<LogEvent> events;
+    std::size_t at = 0;
+    // Only whole lines: the client may be half way through writing the last one.
+    for (std::size_t end; (end = contents.find('\n', at)) != std::string::npos; at = end + 1) {
+        if (const auto event = ParseLogLine(std::string_view(contents).substr(at, end - at))) events.push_back(*event);
+    }
+    return events;
+}
+
+std::optional<LogEvent> PracticeLogReader::NextEvent(DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        const auto events = Events();
+        if (events.size() > taken_) return events[taken_++];
+        if (GetTickCount64() >= deadline) return std::nullopt;
+        Wait(kPollMs);
+    }
+}
+
+std::optional<LogEvent> PracticeLogReader::NextLock(DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const auto event = NextEvent(static_cast<DWORD>(deadline > now ? deadline - now : 0));
+        if (!event || event->kind == LogEvent::Kind::Lock) return event;
+    }
+}
+
+std::optional<PracticeClient> StartPracticeClient(int cycleMs, const std::string& logPath) {
+    PracticeClient client;
+    client.process = ChildProcess::Start(QuotedProgramPath("QuorvelPractice.exe") + " --cycle-ms " +
+                                         std::to_string(cycleMs) + " --log \"" + logPath + "\"");
+    if (!client.process) return std::nullopt;
+    client.window = WaitForProcessWindow(client.process.id(), kGameWindowClass, kGameWindowTitle, kStartTimeoutMs);
+    // Keys sent while its thread is still busy with its first paint (Wine loads fonts then) are
+    // taken from the queue late and all at once, too fast for the tool's poll to see them.
+    if (!client.window || !client.process.WaitUntilIdle(kStartTimeoutMs) ||
+        !WaitForCardPointColour(client.window, kRestingSlotColour, kStartTimeoutMs))
+        return std::nullopt;
+    return client;
+}
+
+std::optional<RunningTool> StartTool() {
+    RunningTool tool;
+    tool.process = ChildProcess::Start(QuotedProgramPath("Quorvel.exe"));
+    if (!tool.process) return std::nullopt;
+    tool.window = WaitForProcessWindow(tool.process.id(), nullptr, "Quorvel", kStartTimeoutMs);
+    // The created handler makes no wait that handles messages: once the window answers, the
+    // handler has run and the hotkeys, the sampler and docking are on.
+    DWORD_PTR answer = 0;
+    if (!tool.window ||
+        !SendMessageTimeoutA(tool.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer))
+        return std::nullopt;
+    return tool;
+}
+
+BYTE HotkeyFor(Card card) {
+    switch (card) {
+    case Card::Yellow: return '1';
+    case Card::Red: return '2';
+    case Card::Blue: return '3';
+    }
+    return 0;
+}
+
+Summary Summarise(std::vector<std::int64_t> values) {
+    Summary summary;
+    summary.count = values.size();
+    if (values.empty()) return summary;
+    std::sort(values.begin(), values.end());
+    const auto rank = [&](double fraction) {
+        const auto nearest = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+        return values[std::max<std::size_t>(nearest, 1) - 1];
+    };
+    summary.median = rank(0.5);
+    summary.p95 = rank(0.95);
+    summary.max = values.back();
+    return summary;
+}
+
+}  // namespace practice

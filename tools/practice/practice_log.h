@@ -1,0 +1,32 @@
+#pragma once
+// The practice client's log: one line per cycle start and per lock, for tests and benchmarks.
+//   start cycle_ms=500
+//   lock card=yellow shown_ms=87 cycle_ms=500
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/handles.h"
+#include "tools/practice/practice_cycle.h"
+
+namespace practice {
+
+struct LogEvent {
+    enum class Kind { Start, Lock } kind = Kind::Start;
+    int cycleMs = 0;
+    Card card = Card::Blue;     // locks only
+    std::int64_t shownMs = 0;   // locks only
+};
+
+// Each line ends in CR LF.
+std::string FormatStartLine(int cycleMs);
+std::string FormatLockLine(const Lock& lock);
+// None for a line that is not one of the two forms (a torn or foreign line).
+std::optional<LogEvent> ParseLogLine(std::string_view line);
+
+// Opened for appending and shared, so others read it while the client writes; none on failure.
+framework::UniqueHandle OpenLogForAppending(const std::string& path);
+
+}  // namespace practice

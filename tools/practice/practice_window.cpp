@@ -1,0 +1,248 @@
+#include "tools/practice/practice_window.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "tools/practice/practice_cycle.h"
+#include "tools/practice/practice_log.h"
+
+namespace practice {
+namespace {
+
+constexpr UINT_PTR kCycleTimerId = 1;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr COLORREF kTextColour = RGB(230, 230, 230);
+constexpr COLORREF kDimTextColour = RGB(150, 150, 150);
+constexpr COLORREF kSlotFrameColour = RGB(160, 160, 160);
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A window timer, killed when its owner goes.
+class WindowTimer {
+public:
+    explicit WindowTimer(UINT_PTR id) : id_(id) {}
+    ~WindowTimer() { Stop(); }
+    WindowTimer(const WindowTimer&) = delete;
+    WindowTimer& operator=(const WindowTimer&) = delete;
+    // Replaces any earlier due time of the same window.
+    void Start(HWND window, std::int64_t dueInMs) {
+        window_ = window;
+        SetTimer(window_, id_, static_cast<UINT>(dueInMs < 1 ? 1 : dueInMs), nullptr);
+    }
+    void Stop() {
+        if (window_) KillTimer(window_, id_);
+        window_ = nullptr;
+    }
+
+private:
+    UINT_PTR id_;
+    HWND window_ = nullptr;
+};
+
+void FillBox(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
+    const RECT box{left, top, right, bottom};
+    framework::GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+    FillRect(dc, &box, brush.get());
+}
+
+void DrawLine(HDC dc, int left, int top, COLORREF colour, const std::string& text) {
+    SetTextColor(dc, colour);
+    TextOutA(dc, left, top, text.c_str(), static_cast<int>(text.size()));
+}
+
+framework::GdiObject<HFONT> MakeFont(int height, int weight) {
+    return framework::GdiObject<HFONT>(CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                                   DEFAULT_PITCH | FF_SWISS, L"Arial"));
+}
+
+class PracticeWindow {
+public:
+    explicit PracticeWindow(PracticeWindowSettings settings)
+        : log_(std::move(settings.log)), quitOnDestroy_(settings.quitOnDestroy) {
+        state_.periodMs = settings.cycleMs;
+    }
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnKeyDown(WPARAM key, LPARAM keyData);
+    void OnTimer();
+    void OnPaint();
+    void OnDestroy();
+    void Paint(HDC target);
+    void DrawScene(HDC dc, const RECT& client);
+    void Repaint();
+    void ScheduleNextChange(std::int64_t nowMs);
+    void AppendToLog(const std::string& line);
+
+    HWND hwnd_ = nullptr;
+    PracticeState state_;
+    framework::UniqueHandle log_;
+    bool quitOnDestroy_;
+    WindowTimer cycleTimer_{kCycleTimerId};
+    framework::GdiObject<HFONT> titleFont_ = MakeFont(30, FW_BOLD);
+    framework::GdiObject<HFONT> textFont_ = MakeFont(20, FW_NORMAL);
+};
+
+LRESULT CALLBACK PracticeWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    PracticeWindow* self = nullptr;
+    if (message == WM_NCCREATE) {
+        // Attach here: messages arrive before CreateWindowEx returns. From here the window owns the
+        // object and deletes it at WM_NCDESTROY, also when its creation fails later on.
+        auto* owner = static_cast<std::unique_ptr<PracticeWindow>*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self = owner->release();
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<PracticeWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        delete self;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT PracticeWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_KEYDOWN: OnKeyDown(wParam, lParam); return 0;
+    case WM_TIMER:
+        if (wParam == kCycleTimerId) OnTimer();
+        return 0;
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
+    // Everything is painted at once from a buffer: an erased frame would show a black card slot.
+    case WM_ERASEBKGND: return 1;
+    case WM_DESTROY: OnDestroy(); return 0;
+    }
+    return DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+void PracticeWindow::OnKeyDown(WPARAM key, LPARAM keyData) {
+    if (!IsFreshWPress(static_cast<unsigned>(key), static_cast<std::uint32_t>(keyData))) return;
+    const std::int64_t now = NowMs();
+    if (const auto lock = PressW(state_, now)) {
+        cycleTimer_.Stop();
+        AppendToLog(FormatLockLine(*lock));
+    } else {
+        AppendToLog(FormatStartLine(state_.periodMs));
+        ScheduleNextChange(now);
+    }
+    Repaint();
+}
+
+void PracticeWindow::OnTimer() {
+    const std::int64_t now = NowMs();
+    if (AdvanceCycle(state_, now)) Repaint();
+    ScheduleNextChange(now);
+}
+
+void PracticeWindow::ScheduleNextChange(std::int64_t nowMs) {
+    cycleTimer_.Start(hwnd_, NextChangeAt(state_.cycleStartMs, state_.periodMs, nowMs) - nowMs);
+}
+
+void PracticeWindow::OnPaint() {
+    framework::PaintDC dc(hwnd_);
+    Paint(dc.get());
+}
+
+void PracticeWindow::OnDestroy() {
+    cycleTimer_.Stop();
+    if (quitOnDestroy_) PostQuitMessage(0);
+}
+
+void PracticeWindow::Repaint() {
+    // Painted now, not when the queue gets round to WM_PAINT: the card's time on the screen starts here.
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateWindow(hwnd_);
+}
+
+void PracticeWindow::Paint(HDC target) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    framework::MemoryDC buffer(target);
+    framework::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(target, client.right, client.bottom));
+    {
+        framework::SelectedObject selected(buffer.get(), bitmap.get());
+        DrawScene(buffer.get(), client);
+        BitBlt(target, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
+    }
+}
+
+void PracticeWindow::DrawScene(HDC dc, const RECT& client) {
+    FillBox(dc, 0, 0, client.right, client.bottom, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    {
+        framework::SelectedObject font(dc, titleFont_.get());
+        DrawLine(dc, 40, 36, kTextColour, "Quorvel practice");
+    }
+    framework::SelectedObject font(dc, textFont_.get());
+    DrawLine(dc, 40, 90, kDimTextColour,
+             "W starts the card cycle: blue, red, yellow, ... each shown " + std::to_string(state_.periodMs) + " ms.");
+    DrawLine(dc, 40, 116, kDimTextColour, "W again locks the card showing.");
+    DrawLine(dc, 40, 142, kDimTextColour, "With Quorvel running, press 1 for yellow, 2 for red, 3 for blue.");
+
+    DrawLine(dc, 40, 200, kTextColour, state_.cycling ? "Cycling..." : "Ready: press W.");
+    if (state_.lastLock) {
+        const Lock& lock = *state_.lastLock;
+        FillBox(dc, 40, 240, 76, 276, CardColour(lock.card));
+        DrawLine(dc, 90, 246, kTextColour,
+                 std::string("Locked ") + CardName(lock.card) + ": it had shown " + std::to_string(lock.shownMs) +
+                     " ms (the reaction time).");
+    }
+    const Tally& tally = state_.tally;
+    DrawLine(dc, 40, 300, kTextColour,
+             "Locks: " + std::to_string(tally.Total()) + "    yellow " + std::to_string(tally.Of(Card::Yellow)) +
+                 "    red " + std::to_string(tally.Of(Card::Red)) + "    blue " + std::to_string(tally.Of(Card::Blue)));
+
+    const int left = kCardPointX - kCardSlotHalfSize, top = kCardPointY - kCardSlotHalfSize;
+    const int right = kCardPointX + kCardSlotHalfSize, bottom = kCardPointY + kCardSlotHalfSize;
+    FillBox(dc, left - 3, top - 3, right + 3, bottom + 3, kSlotFrameColour);
+    FillBox(dc, left, top, right, bottom, state_.cycling ? CardColour(state_.showing) : kRestingSlotColour);
+    DrawLine(dc, kCardPointX - 7, top - 30, kTextColour, "W");
+}
+
+void PracticeWindow::AppendToLog(const std::string& line) {
+    if (!log_) return;
+    // The file was opened for appending: each line lands whole at the end, readable at once by others.
+    DWORD written = 0;
+    WriteFile(log_.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+void RegisterPracticeClass() {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = PracticeWindow::WindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(1));
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kGameWindowClass;
+    // A second window in the same process finds the class registered already.
+    RegisterClassExA(&windowClass);
+}
+
+}  // namespace
+
+HWND CreatePracticeWindow(PracticeWindowSettings settings) {
+    RegisterPracticeClass();
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    RECT workArea{0, 0, 0, 0};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
+
+    const bool shown = settings.shown;
+    auto window = std::make_unique<PracticeWindow>(std::move(settings));
+    return CreateWindowExA(0, kGameWindowClass, kGameWindowTitle, kWindowStyle | (shown ? WS_VISIBLE : 0),
+                           workArea.left, workArea.top, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), &window);
+}
+
+}  // namespace practice

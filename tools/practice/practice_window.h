@@ -1,0 +1,33 @@
+#pragma once
+// The practice client's window: a black stand-in for the game client whose card slot sits at the
+// client point the tool reads.
+
+#include <windows.h>
+
+#include "framework/handles.h"
+
+namespace practice {
+
+constexpr char kGameWindowClass[] = "RiotWindowClass";
+constexpr char kGameWindowTitle[] = "League of Legends (TM) Client";
+constexpr int kClientWidth = 1000;
+constexpr int kClientHeight = 860;
+// The point of the client area where the tool reads the card.
+constexpr int kCardPointX = 742;
+constexpr int kCardPointY = 817;
+// The slot is a square of this half size around the card point, so a read a few pixels off still
+// sees the card.
+constexpr int kCardSlotHalfSize = 32;
+
+struct PracticeWindowSettings {
+    int cycleMs = 500;
+    framework::UniqueHandle log;  // none: no log
+    bool shown = true;            // tests drive a hidden window, so it covers no other test's window
+    bool quitOnDestroy = true;    // the program's loop ends with its window; a test's thread goes on
+};
+
+// Creates the window at the top-left of the work area; 0 when it cannot be made. The window owns
+// the log and closes it when it is destroyed.
+HWND CreatePracticeWindow(PracticeWindowSettings settings);
+
+}  // namespace practice
