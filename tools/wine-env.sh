@@ -9,7 +9,7 @@ export WINEARCH=win32
 
 if [ -z "${DISPLAY:-}" ]; then
     # Pick a free display number so parallel runs on one machine do not share a screen.
-    for n in $(seq 91 140); do
+    for n in $(seq 91 400); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { quorvel_display=$n; break; }
     done
     Xvfb ":$quorvel_display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
