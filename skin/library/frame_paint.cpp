@@ -115,9 +115,9 @@ void PaintButton(const Skin& skin, const FrameLayout& layout, const FrameLook& l
             if (colours.face.a > 0) {
                 const double distance = RoundedBoxDistance(centre, face, radius);
                 const double inside = Clamp01(0.5 - distance);
-                // A faint sheen on the upper part of the face.
+                // A faint sheen fading out by the middle of the face.
                 const double t = (y - face.top) / static_cast<double>(std::max(1, face.Height()));
-                Blend(pixel, Mix(colours.face, kWhite, 0.12 * (1 - t)), inside);
+                Blend(pixel, Mix(colours.face, kWhite, 0.14 * std::max(0.0, 1 - 2 * t)), inside);
                 if (colours.ring && ring.a > 0) Blend(pixel, ring, inside - Clamp01(-0.5 - distance));
             }
             double glyph = 0;
