@@ -44,14 +44,8 @@ FrameLayout LayoutFrame(const SkinMetrics& m, const FrameStyle& style, int width
         layout.icon = {m.iconMargin, iconTop, m.iconMargin + m.iconSize, iconTop + m.iconSize};
         titleLeft = layout.icon.right + m.titleGap;
     }
-    const int titleRight = std::max(titleLeft, buttonsLeft - m.titleGap);
-    if (m.titleAlign == TitleAlign::Centred) {
-        // Centred on the window, but never under the icon or the buttons.
-        const int half = std::max(0, std::min(width / 2 - titleLeft, titleRight - width / 2));
-        layout.title = {width / 2 - half, m.border, width / 2 + half, m.caption};
-    } else {
-        layout.title = {titleLeft, m.border, titleRight, m.caption};
-    }
+    // A centred title is centred in this span too: centring it on a narrow window would cut it short.
+    layout.title = {titleLeft, m.border, std::max(titleLeft, buttonsLeft - m.titleGap), m.caption};
     return layout;
 }
 

@@ -23,7 +23,7 @@
 //       u8  buttonRadius  corner radius of shape 1 (0..16)
 //       u8  iconSize      0 no icon, else 12..24
 //       u8  iconMargin    from the left edge of the window to the icon (0..24)
-//       u8  titleAlign    0 after the icon, 1 centred on the window
+//       u8  titleAlign    0 after the icon, 1 centred between the icon and the buttons
 //       u8  titleHeight   character height of the title font, pixels (8..28)
 //       u16 titleWeight   (100..900)
 //       u8  gloss         strength of the sheen over the caption's upper half, percent (0..100)

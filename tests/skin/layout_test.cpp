@@ -1,7 +1,6 @@
 // Frame geometry and the caption buttons' press, as plain values.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "skin/library/frame_layout.h"
 #include "skin/library/palettes.h"
@@ -98,16 +97,16 @@ TEST(FrameLayout, ButtonsFollowTheStyle) {
     }
 }
 
-TEST(FrameLayout, CentredTitleStaysClearOfIconAndButtons) {
-    skin::SkinMetrics metrics = ToolMetrics();
-    metrics.titleAlign = skin::TitleAlign::Centred;
+TEST(FrameLayout, TitleLiesBetweenIconAndButtons) {
+    EXPECT_TRUE(skin::LayoutFrame(ToolMetrics(), {}, 120, 300).title.Empty()) << "no room between them";
     for (int width : {200, 243, 800}) {
-        const skin::FrameLayout layout = skin::LayoutFrame(metrics, {}, width, 300);
-        if (layout.title.Empty()) continue;  // no room: nothing is drawn
-        EXPECT_GE(layout.title.left, layout.icon.right) << width;
+        const skin::FrameLayout layout = skin::LayoutFrame(ToolMetrics(), {}, width, 300);
+        EXPECT_EQ(layout.title.left, layout.icon.right + ToolMetrics().titleGap) << width;
         EXPECT_LE(layout.title.right, layout.buttons[2].left) << width;
-        EXPECT_LE(std::abs(layout.title.left + layout.title.right - width), 1) << width;
+        EXPECT_GE(layout.title.right, layout.title.left) << width;
     }
+    const skin::FrameLayout wide = skin::LayoutFrame(ToolMetrics(), {}, 800, 300);
+    EXPECT_EQ(wide.title.right, wide.buttons[2].left - ToolMetrics().titleGap);
 }
 
 TEST(ButtonPress, CommandRunsOnlyWhenReleasedOverThePressedButton) {

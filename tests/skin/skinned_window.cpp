@@ -115,11 +115,11 @@ void PumpFor(DWORD milliseconds) {
     } while (GetTickCount() - start < milliseconds);
 }
 
-skin::FrameLayout LayoutOf(HWND hwnd, const skin::Skin& s) {
+skin::FrameLayout LayoutOf(HWND hwnd, const skin::Skin& s, bool hasIcon) {
     RECT window;
     GetWindowRect(hwnd, &window);
     skin::FrameStyle style;
-    style.hasIcon = false;
+    style.hasIcon = hasIcon;
     return skin::LayoutFrame(s.metrics, style, window.right - window.left, window.bottom - window.top);
 }
 

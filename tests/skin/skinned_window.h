@@ -31,7 +31,7 @@ int Attach(const skin::Skin& s);
 HWND CreateTestWindow(int left, int top, int width = 300, int height = 200);
 void PumpFor(DWORD milliseconds);
 
-skin::FrameLayout LayoutOf(HWND hwnd, const skin::Skin& s);
+skin::FrameLayout LayoutOf(HWND hwnd, const skin::Skin& s, bool hasIcon = false);
 // Window coordinates to screen.
 POINT ScreenPoint(HWND hwnd, int x, int y);
 COLORREF WindowPixel(HWND hwnd, int x, int y);
