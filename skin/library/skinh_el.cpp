@@ -11,7 +11,6 @@
 #include <atomic>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,28 +44,43 @@ struct WindowSkin {
     skin::ButtonPress press;
 };
 
+// A critical section: std::mutex would bring a whole threads library into the DLL.
+class Lock {
+public:
+    Lock() { InitializeCriticalSection(&section_); }
+    ~Lock() { DeleteCriticalSection(&section_); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    void lock() { EnterCriticalSection(&section_); }
+    void unlock() { LeaveCriticalSection(&section_); }
+
+private:
+    CRITICAL_SECTION section_;
+};
+
+using SetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+
 // The skin, the Aero switch and the windows and hooks of every thread that attached a skin.
 struct Library {
-    std::mutex lock;
+    Lock lock;
     std::shared_ptr<const skin::Skin> skin;
     std::vector<HWND> windows;
     std::vector<std::pair<DWORD, HHOOK>> hooks;
     std::atomic<bool> aero{false};
+    bool dwmLookedUp = false;
+    SetWindowAttribute setWindowAttribute = nullptr;
 };
 
-Library& TheLibrary() {
-    static Library library;
-    return library;
-}
+Library library;
 
 std::shared_ptr<const skin::Skin> CurrentSkin() {
-    std::lock_guard guard(TheLibrary().lock);
-    return TheLibrary().skin;
+    std::lock_guard guard(library.lock);
+    return library.skin;
 }
 
 std::vector<HWND> SkinnedWindows() {
-    std::lock_guard guard(TheLibrary().lock);
-    return TheLibrary().windows;
+    std::lock_guard guard(library.lock);
+    return library.windows;
 }
 
 WindowSkin* StateOf(HWND hwnd) { return static_cast<WindowSkin*>(GetPropW(hwnd, kStateProperty)); }
@@ -190,7 +204,7 @@ void PaintNonClient(HWND hwnd, const WindowSkin& state, HDC target) {
     const HICON icon = SmallIconOf(hwnd);
     const skin::FrameStyle style = FrameStyleOf(hwnd, icon != nullptr);
     const skin::FrameLayout layout = LayoutOf(hwnd, *skin, style);
-    const skin::FrameLook look{state.active, TheLibrary().aero.load(), state.hover, state.press, style.maximised};
+    const skin::FrameLook look{state.active, library.aero.load(), state.hover, state.press, style.maximised};
 
     wchar_t text[256] = {};
     InternalGetWindowText(hwnd, text, static_cast<int>(std::size(text)));
@@ -391,7 +405,6 @@ LRESULT OnPrint(HWND hwnd, WindowSkin& state, WPARAM wParam, LPARAM lParam) {
 }
 
 void ForgetWindow(HWND hwnd) {
-    Library& library = TheLibrary();
     std::lock_guard guard(library.lock);
     library.windows.erase(std::remove(library.windows.begin(), library.windows.end(), hwnd), library.windows.end());
 }
@@ -434,16 +447,23 @@ LRESULT CALLBACK SkinnedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 // Windows 7 and later would otherwise compose their own frame over the skin's.
 void TurnOffComposedFrame(HWND hwnd) {
-    using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
-    static const SetAttribute setAttribute = []() -> SetAttribute {
-        wchar_t path[MAX_PATH];
-        const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-        if (length == 0 || length > MAX_PATH - 12) return nullptr;
-        // Kept loaded for the process's life: one module, looked up once.
-        HMODULE dwm = LoadLibraryW((std::wstring(path, length) + L"\\dwmapi.dll").c_str());
-        return dwm ? reinterpret_cast<SetAttribute>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
-                   : nullptr;
-    }();
+    SetWindowAttribute setAttribute = nullptr;
+    {
+        std::lock_guard guard(library.lock);
+        if (!library.dwmLookedUp) {
+            library.dwmLookedUp = true;
+            wchar_t path[MAX_PATH];
+            const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+            // Kept loaded for the process's life: one module, looked up once.
+            HMODULE dwm = length > 0 && length < MAX_PATH - 12
+                              ? LoadLibraryW((std::wstring(path, length) + L"\\dwmapi.dll").c_str())
+                              : nullptr;
+            if (dwm)
+                library.setWindowAttribute = reinterpret_cast<SetWindowAttribute>(
+                    reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")));
+        }
+        setAttribute = library.setWindowAttribute;
+    }
     constexpr DWORD kNonClientRenderingPolicy = 2;  // DWMWA_NCRENDERING_POLICY
     const int disabled = 1;                         // DWMNCRP_DISABLED
     if (setAttribute) setAttribute(hwnd, kNonClientRenderingPolicy, &disabled, sizeof disabled);
@@ -461,8 +481,8 @@ bool SubclassWindow(HWND hwnd) {
     state->original = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SkinnedWindowProc)));
     {
-        std::lock_guard guard(TheLibrary().lock);
-        TheLibrary().windows.push_back(hwnd);
+        std::lock_guard guard(library.lock);
+        library.windows.push_back(hwnd);
     }
     TurnOffComposedFrame(hwnd);
     return true;
@@ -491,8 +511,7 @@ BOOL CALLBACK SkinExistingWindow(HWND hwnd, LPARAM) {
 void WatchThreadWindows() {
     const DWORD thread = GetCurrentThreadId();
     {
-        Library& library = TheLibrary();
-        std::lock_guard guard(library.lock);
+            std::lock_guard guard(library.lock);
         const bool hooked = std::any_of(library.hooks.begin(), library.hooks.end(),
                                         [thread](const auto& hook) { return hook.first == thread; });
         if (!hooked) {
@@ -529,7 +548,7 @@ void RefreshFrames(bool recompute) {
 
 extern "C" int WINAPI SkinH_SetAero(int on) {
     if (on != 0 && on != 1) return static_cast<int>(skin::SkinError::BadValue);
-    TheLibrary().aero.store(on == 1);
+    library.aero.store(on == 1);
     RefreshFrames(false);
     return 0;
 }
@@ -540,8 +559,8 @@ extern "C" int WINAPI SkinH_AttachRes(const void* data, int size, const char*, i
     skin::ParsedSkin parsed = skin::ParseSkin(data, static_cast<std::size_t>(size));
     if (parsed.error != skin::SkinError::None) return static_cast<int>(parsed.error);
     {
-        std::lock_guard guard(TheLibrary().lock);
-        TheLibrary().skin = std::make_shared<const skin::Skin>(std::move(parsed.skin));
+        std::lock_guard guard(library.lock);
+        library.skin = std::make_shared<const skin::Skin>(std::move(parsed.skin));
     }
     KeepLibraryLoaded();
     WatchThreadWindows();
