@@ -155,6 +155,17 @@ Rgba CaptionPixel(const Skin& skin, const FrameLook& look, int x, int y) {
     return UnpackPixel(pixel);
 }
 
+// Blurs count values of the mask, step apart from first, with a box of 2 * radius + 1.
+void BoxBlurLine(std::vector<std::uint8_t>& mask, std::size_t first, std::size_t step, int count, int radius,
+                 std::vector<int>& line) {
+    for (int i = 0; i < count; ++i) line[i] = mask[first + i * step];
+    for (int i = 0; i < count; ++i) {
+        int sum = 0;
+        for (int k = std::max(0, i - radius); k <= std::min(count - 1, i + radius); ++k) sum += line[k];
+        mask[first + i * step] = static_cast<std::uint8_t>(sum / (2 * radius + 1));
+    }
+}
+
 }  // namespace
 
 std::uint32_t PackPixel(Rgba c) {
@@ -205,22 +216,8 @@ void PaintGlow(Canvas& canvas, std::vector<std::uint8_t> mask, Rgba colour, int 
     std::vector<int> line(std::max(w, h));
     // Two box blurs in each direction come close to a Gaussian.
     for (int pass = 0; pass < 2; ++pass) {
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) line[x] = mask[y * w + x];
-            for (int x = 0; x < w; ++x) {
-                int sum = 0;
-                for (int k = -radius; k <= radius; ++k) sum += (x + k >= 0 && x + k < w) ? line[x + k] : 0;
-                mask[y * w + x] = static_cast<std::uint8_t>(sum / (2 * radius + 1));
-            }
-        }
-        for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y) line[y] = mask[y * w + x];
-            for (int y = 0; y < h; ++y) {
-                int sum = 0;
-                for (int k = -radius; k <= radius; ++k) sum += (y + k >= 0 && y + k < h) ? line[y + k] : 0;
-                mask[y * w + x] = static_cast<std::uint8_t>(sum / (2 * radius + 1));
-            }
-        }
+        for (int y = 0; y < h; ++y) BoxBlurLine(mask, static_cast<std::size_t>(y) * w, 1, w, radius, line);
+        for (int x = 0; x < w; ++x) BoxBlurLine(mask, x, w, h, radius, line);
     }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)

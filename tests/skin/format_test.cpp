@@ -37,7 +37,7 @@ std::size_t PayloadOf(const std::vector<std::uint8_t>& bytes, const char* tag) {
 }  // namespace
 
 TEST(SkinFormat, EveryBuiltInSkinIsCarriedAndParsesToItsPalette) {
-    std::set<std::vector<std::uint8_t>> distinct;
+    std::set<std::uint32_t> distinct;  // by checksum: equal skins would share one
     for (int n = 1; n <= skin::kBuiltInSkinCount; ++n) {
         SCOPED_TRACE(n);
         const std::vector<std::uint8_t> bytes = BuiltInBytes(n);
@@ -47,7 +47,7 @@ TEST(SkinFormat, EveryBuiltInSkinIsCarriedAndParsesToItsPalette) {
         ASSERT_EQ(parsed.error, SkinError::None);
         EXPECT_EQ(parsed.skin, *skin::BuiltInSkin(n));
         EXPECT_FALSE(parsed.skin.name.empty());
-        distinct.insert(bytes);
+        distinct.insert(skin::Crc32(bytes.data(), bytes.size()));
     }
     EXPECT_EQ(distinct.size(), 58u);
     EXPECT_TRUE(BuiltInBytes(0).empty());

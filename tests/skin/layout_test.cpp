@@ -93,7 +93,9 @@ TEST(FrameLayout, ButtonsFollowTheStyle) {
             EXPECT_EQ(!layout.buttons[i].Empty(), c.present[i]) << c.what << " button " << i;
             EXPECT_EQ(layout.enabled[i], c.enabled[i]) << c.what << " button " << i;
         }
-        if (!c.style.systemMenu) EXPECT_TRUE(layout.icon.Empty()) << c.what;
+        if (!c.style.systemMenu) {
+            EXPECT_TRUE(layout.icon.Empty()) << c.what;
+        }
     }
 }
 

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "framework/files.h"
 #include "framework/handles.h"
+#include "framework/text.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -106,7 +108,7 @@ BOOL CALLBACK FindProbeDialog(HWND hwnd, LPARAM param) {
 // Starts the probe with the given calls and waits for it. A message box it shows is read and then
 // dismissed at once, so that no modal box is ever left waiting.
 ProbeRun RunProbe(const Sandbox& box, const std::string& calls, const std::string& currentDirectory = "") {
-    std::string command = "\"" + box.Path("skin_probe.exe") + "\" " + calls;
+    std::string command = framework::JoinTexts({"\"", box.Path("skin_probe.exe"), "\" ", calls});
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
