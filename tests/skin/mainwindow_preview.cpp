@@ -1,6 +1,7 @@
 // Shows MainWindow as the tool does, with the skin named on the command line (default 2), until it is
 // closed: for screenshots of the skins. "--no-aero" leaves Aero off; "--backdrop" puts a desktop-like
-// picture behind it, so that its colour-keyed parts show as holes on a screen with no desktop of its own.
+// picture behind it, so that its colour-keyed parts show as holes on a screen with no desktop of its own;
+// "--message-box" also shows a message box, which the skin draws as well.
 #include <windows.h>
 
 #include <cstdlib>
@@ -46,10 +47,11 @@ void ShowBackdrop() {
 
 int main(int argc, char** argv) {
     int number = 2;
-    bool aero = true, backdrop = false;
+    bool aero = true, backdrop = false, messageBox = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-aero") == 0) aero = false;
         else if (std::strcmp(argv[i], "--backdrop") == 0) backdrop = true;
+        else if (std::strcmp(argv[i], "--message-box") == 0) messageBox = true;
         else number = std::atoi(argv[i]);
     }
     framework::Initialise();
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     if (aero) EnableSkinAero();
     ApplyBuiltInSkin(number);
     SetWindowTransparency(MainWindow.self.window, 225, RGB(255, 0, 255));
+    if (messageBox) MessageBoxW(MainWindow.self.window, L"A message box in the skin's thread.", L"Quorvel", MB_OK);
     framework::RunMessageLoop();
     framework::Finish();
     return 0;
