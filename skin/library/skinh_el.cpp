@@ -11,6 +11,7 @@
 #include <atomic>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,7 +45,7 @@ struct WindowSkin {
     skin::ButtonPress press;
 };
 
-// A critical section: std::mutex would bring a whole threads library into the DLL.
+// A Win32 critical section: plain, and there on every Windows the tool supports.
 class Lock {
 public:
     Lock() { InitializeCriticalSection(&section_); }
@@ -115,10 +116,30 @@ skin::FrameStyle FrameStyleOf(HWND hwnd, bool hasIcon) {
     return frame;
 }
 
-skin::FrameLayout LayoutOf(HWND hwnd, const skin::Skin& skin, const skin::FrameStyle& style) {
+// A window's frame as the current skin lays it out.
+struct Frame {
+    std::shared_ptr<const skin::Skin> skin;
+    HICON icon = nullptr;
+    skin::FrameStyle style;
+    skin::FrameLayout layout;
+    POINT origin{};  // the window's top-left corner on the screen
+
+    // The part under a screen point.
+    int HitTest(POINT screen) const { return skin::HitTest(layout, style, screen.x - origin.x, screen.y - origin.y); }
+};
+
+// None until a skin has been attached.
+std::optional<Frame> FrameOf(HWND hwnd) {
+    Frame frame;
+    frame.skin = CurrentSkin();
+    if (!frame.skin) return std::nullopt;
+    frame.icon = SmallIconOf(hwnd);
+    frame.style = FrameStyleOf(hwnd, frame.icon != nullptr);
     RECT window;
     GetWindowRect(hwnd, &window);
-    return skin::LayoutFrame(skin.metrics, style, window.right - window.left, window.bottom - window.top);
+    frame.origin = {window.left, window.top};
+    frame.layout = skin::LayoutFrame(frame.skin->metrics, frame.style, window.right - window.left, window.bottom - window.top);
+    return frame;
 }
 
 std::wstring WideFrom(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
@@ -199,12 +220,11 @@ void DrawTitle(PixelSurface& band, const skin::Skin& skin, const skin::FrameLayo
 
 // Paints the whole frame into a DC whose origin is the window's top-left corner.
 void PaintNonClient(HWND hwnd, const WindowSkin& state, HDC target) {
-    const std::shared_ptr<const skin::Skin> skin = CurrentSkin();
-    if (!skin) return;
-    const HICON icon = SmallIconOf(hwnd);
-    const skin::FrameStyle style = FrameStyleOf(hwnd, icon != nullptr);
-    const skin::FrameLayout layout = LayoutOf(hwnd, *skin, style);
-    const skin::FrameLook look{state.active, library.aero.load(), state.hover, state.press, style.maximised};
+    const std::optional<Frame> frame = FrameOf(hwnd);
+    if (!frame) return;
+    const skin::Skin& skin = *frame->skin;
+    const skin::FrameLayout& layout = frame->layout;
+    const skin::FrameLook look{state.active, library.aero.load(), state.hover, state.press, frame->style.maximised};
 
     wchar_t text[256] = {};
     InternalGetWindowText(hwnd, text, static_cast<int>(std::size(text)));
@@ -220,12 +240,12 @@ void PaintNonClient(HWND hwnd, const WindowSkin& state, HDC target) {
         PixelSurface surface(target, strip.Width(), strip.Height());
         if (!surface.ok()) continue;
         skin::Canvas canvas = surface.CanvasAt(strip.left, strip.top);
-        skin::PaintFrame(*skin, layout, look, canvas);
+        skin::PaintFrame(skin, layout, look, canvas);
         if (strip.top == 0) {
             if (!layout.icon.Empty())
-                DrawIconEx(surface.dc(), layout.icon.left, layout.icon.top, icon, layout.icon.Width(),
+                DrawIconEx(surface.dc(), layout.icon.left, layout.icon.top, frame->icon, layout.icon.Width(),
                            layout.icon.Height(), 0, nullptr, DI_NORMAL);
-            DrawTitle(surface, *skin, layout, state.active, look.aero, text);
+            DrawTitle(surface, skin, layout, state.active, look.aero, text);
         }
         BitBlt(target, strip.left, strip.top, strip.Width(), strip.Height(), surface.dc(), 0, 0, SRCCOPY);
     }
@@ -238,23 +258,17 @@ void RepaintFrame(HWND hwnd, const WindowSkin& state) {
 }
 
 skin::Button ButtonUnder(HWND hwnd, POINT screen) {
-    const std::shared_ptr<const skin::Skin> skin = CurrentSkin();
-    if (!skin) return skin::Button::None;
-    const skin::FrameStyle style = FrameStyleOf(hwnd, SmallIconOf(hwnd) != nullptr);
-    const skin::FrameLayout layout = LayoutOf(hwnd, *skin, style);
-    RECT window;
-    GetWindowRect(hwnd, &window);
-    return skin::ButtonForHit(skin::HitTest(layout, style, screen.x - window.left, screen.y - window.top));
+    const std::optional<Frame> frame = FrameOf(hwnd);
+    return frame ? skin::ButtonForHit(frame->HitTest(screen)) : skin::Button::None;
 }
 
 // Runs the press on a caption button as the system does, in a loop of its own that keeps the thread's
 // other messages dispatched: the mouse messages of the press never reach the window's procedures.
 // Returns the button whose command should run; the window may be gone when this returns None.
 skin::Button TrackButtonPress(HWND hwnd, WindowSkin& state, skin::Button pressed) {
-    const std::shared_ptr<const skin::Skin> skin = CurrentSkin();
-    if (!skin) return skin::Button::None;
-    const skin::FrameLayout layout = LayoutOf(hwnd, *skin, FrameStyleOf(hwnd, SmallIconOf(hwnd) != nullptr));
-    state.press = skin::PressButton(pressed, layout);
+    const std::optional<Frame> frame = FrameOf(hwnd);
+    if (!frame) return skin::Button::None;
+    state.press = skin::PressButton(pressed, frame->layout);
     if (state.press.armed == skin::Button::None) return skin::Button::None;
     SetCapture(hwnd);
     RepaintFrame(hwnd, state);
@@ -323,14 +337,8 @@ LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnNcHitTest(HWND hwnd, LPARAM lParam) {
-    const std::shared_ptr<const skin::Skin> skin = CurrentSkin();
-    if (!skin) return HTNOWHERE;
-    const skin::FrameStyle style = FrameStyleOf(hwnd, SmallIconOf(hwnd) != nullptr);
-    const skin::FrameLayout layout = LayoutOf(hwnd, *skin, style);
-    RECT window;
-    GetWindowRect(hwnd, &window);
-    const int x = static_cast<short>(LOWORD(lParam)) - window.left, y = static_cast<short>(HIWORD(lParam)) - window.top;
-    return skin::HitTest(layout, style, x, y);
+    const std::optional<Frame> frame = FrameOf(hwnd);
+    return frame ? frame->HitTest({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}) : HTNOWHERE;
 }
 
 LRESULT OnNcActivate(HWND hwnd, WindowSkin& state, WPARAM wParam) {
@@ -511,13 +519,15 @@ BOOL CALLBACK SkinExistingWindow(HWND hwnd, LPARAM) {
 void WatchThreadWindows() {
     const DWORD thread = GetCurrentThreadId();
     {
-            std::lock_guard guard(library.lock);
-        const bool hooked = std::any_of(library.hooks.begin(), library.hooks.end(),
-                                        [thread](const auto& hook) { return hook.first == thread; });
-        if (!hooked) {
-            if (HHOOK hook = SetWindowsHookExW(WH_CBT, CreationHook, thisModule, thread))
-                library.hooks.emplace_back(thread, hook);
+        std::lock_guard guard(library.lock);
+        // Hooked afresh on every attach: a hook of an ended thread whose id came back is gone already.
+        auto& hooks = library.hooks;
+        const auto old = std::find_if(hooks.begin(), hooks.end(), [thread](const auto& hook) { return hook.first == thread; });
+        if (old != hooks.end()) {
+            UnhookWindowsHookEx(old->second);
+            hooks.erase(old);
         }
+        if (HHOOK hook = SetWindowsHookExW(WH_CBT, CreationHook, thisModule, thread)) hooks.emplace_back(thread, hook);
     }
     EnumThreadWindows(thread, SkinExistingWindow, 0);
 }
