@@ -210,6 +210,45 @@ void PaintFrame(const Skin& skin, const FrameLayout& layout, const FrameLook& lo
     for (Button button : {Button::Close, Button::Maximise, Button::Minimise}) PaintButton(skin, layout, look, button, canvas);
 }
 
+IconPixels ShrinkIcon(const IconPixels& icon, int factor) {
+    if (factor <= 1 || icon.side % factor != 0) return icon;
+    IconPixels small{icon.side / factor, {}};
+    small.pixels.resize(static_cast<std::size_t>(small.side) * small.side);
+    const int area = factor * factor;
+    for (int y = 0; y < small.side; ++y) {
+        for (int x = 0; x < small.side; ++x) {
+            int sum[4] = {};
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx) {
+                    const std::uint32_t p = icon.pixels[(y * factor + dy) * icon.side + x * factor + dx];
+                    for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xFF;
+                }
+            std::uint32_t packed = 0;
+            for (int c = 0; c < 4; ++c) packed |= static_cast<std::uint32_t>((sum[c] + area / 2) / area) << (8 * c);
+            small.pixels[y * small.side + x] = packed;
+        }
+    }
+    return small;
+}
+
+void PaintIcon(Canvas& canvas, const IconPixels& icon, int x0, int y0) {
+    for (int y = 0; y < icon.side; ++y) {
+        for (int x = 0; x < icon.side; ++x) {
+            if (!canvas.Holds(x0 + x, y0 + y)) continue;
+            const std::uint32_t p = icon.pixels[y * icon.side + x];
+            const int alpha = static_cast<int>(p >> 24);
+            if (alpha == 0) continue;
+            std::uint32_t& pixel = canvas.at(x0 + x, y0 + y);
+            std::uint32_t out = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int under = (pixel >> (8 * c)) & 0xFF, over = (p >> (8 * c)) & 0xFF;
+                out |= static_cast<std::uint32_t>(std::min(255, over + (under * (255 - alpha) + 127) / 255)) << (8 * c);
+            }
+            pixel = out;
+        }
+    }
+}
+
 void PaintGlow(Canvas& canvas, std::vector<std::uint8_t> mask, Rgba colour, int radius) {
     const int w = canvas.width, h = canvas.height;
     if (mask.size() != static_cast<std::size_t>(w) * h || radius <= 0) return;

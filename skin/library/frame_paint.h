@@ -36,6 +36,16 @@ void PaintFrame(const Skin& skin, const FrameLayout& layout, const FrameLook& lo
 // comes next in the glow colour.
 void PaintGlow(Canvas& canvas, std::vector<std::uint8_t> mask, Rgba colour, int radius);
 
+// Icon pixels with premultiplied alpha (alpha in the high byte), side x side, rows top to bottom.
+struct IconPixels {
+    int side = 0;
+    std::vector<std::uint32_t> pixels;
+};
+// Averages each factor x factor block into one pixel: a smooth smaller icon from a larger one.
+IconPixels ShrinkIcon(const IconPixels& icon, int factor);
+// Lays the icon over the canvas with its top-left corner at window point (x, y).
+void PaintIcon(Canvas& canvas, const IconPixels& icon, int x, int y);
+
 std::uint32_t PackPixel(Rgba colour);
 Rgba UnpackPixel(std::uint32_t pixel);
 // Lays colour over the pixel with the colour's alpha scaled by coverage (0..1).

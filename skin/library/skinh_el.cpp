@@ -93,14 +93,47 @@ bool HasSkinnedFrame(HWND hwnd) {
            !GetMenu(hwnd);
 }
 
+HICON IconOf(HWND hwnd, WPARAM kind) {
+    DWORD_PTR icon = 0;
+    if (SendMessageTimeoutW(hwnd, WM_GETICON, kind, 0, SMTO_ABORTIFHUNG, 100, &icon) && icon)
+        return reinterpret_cast<HICON>(icon);
+    return reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, kind == ICON_SMALL ? GCLP_HICONSM : GCLP_HICON));
+}
+
 HICON SmallIconOf(HWND hwnd) {
-    for (WPARAM kind : {WPARAM{ICON_SMALL}, WPARAM{ICON_BIG}}) {
-        DWORD_PTR icon = 0;
-        if (SendMessageTimeoutW(hwnd, WM_GETICON, kind, 0, SMTO_ABORTIFHUNG, 100, &icon) && icon)
-            return reinterpret_cast<HICON>(icon);
+    if (HICON icon = IconOf(hwnd, ICON_SMALL)) return icon;
+    return IconOf(hwnd, ICON_BIG);
+}
+
+// The icon's pixels with premultiplied alpha; none for an icon without an alpha channel.
+std::optional<skin::IconPixels> IconPixelsOf(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return std::nullopt;
+    const GdiObject<HBITMAP> colour(info.hbmColor), mask(info.hbmMask);
+    BITMAP bitmap{};
+    if (!colour.get() || !GetObjectW(colour.get(), sizeof bitmap, &bitmap) || bitmap.bmWidth != bitmap.bmHeight ||
+        bitmap.bmWidth > 256)
+        return std::nullopt;
+    skin::IconPixels pixels{bitmap.bmWidth, std::vector<std::uint32_t>(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmWidth)};
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = pixels.side;
+    format.bmiHeader.biHeight = -pixels.side;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    const WindowDC screen(nullptr);
+    if (!GetDIBits(screen.get(), colour.get(), 0, pixels.side, pixels.pixels.data(), &format, DIB_RGB_COLORS))
+        return std::nullopt;
+    if (std::none_of(pixels.pixels.begin(), pixels.pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; }))
+        return std::nullopt;
+    for (std::uint32_t& p : pixels.pixels) {
+        const std::uint32_t alpha = p >> 24;
+        std::uint32_t premultiplied = alpha << 24;
+        for (int c = 0; c < 3; ++c) premultiplied |= ((((p >> (8 * c)) & 0xFF) * alpha + 127) / 255) << (8 * c);
+        p = premultiplied;
     }
-    if (auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, GCLP_HICONSM))) return icon;
-    return reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, GCLP_HICON));
+    return pixels;
 }
 
 skin::FrameStyle FrameStyleOf(HWND hwnd, bool hasIcon) {
@@ -184,6 +217,19 @@ private:
     std::unique_ptr<SelectedObject> selected_;
 };
 
+// The icon at the skin's size, averaged down from the window's larger icon when there is one: the
+// system's own shrinking drops pixels and leaves a ragged little icon.
+void DrawCaptionIcon(PixelSurface& band, HWND hwnd, HICON smallIcon, const skin::Box& box) {
+    for (HICON candidate : {IconOf(hwnd, ICON_BIG), smallIcon}) {
+        const std::optional<skin::IconPixels> pixels = IconPixelsOf(candidate);
+        if (!pixels || pixels->side % box.Width() != 0) continue;
+        skin::Canvas canvas = band.CanvasAt(0, 0);
+        skin::PaintIcon(canvas, skin::ShrinkIcon(*pixels, pixels->side / box.Width()), box.left, box.top);
+        return;
+    }
+    DrawIconEx(band.dc(), box.left, box.top, smallIcon, box.Width(), box.Height(), 0, nullptr, DI_NORMAL);
+}
+
 void DrawTitle(PixelSurface& band, const skin::Skin& skin, const skin::FrameLayout& layout, bool active, bool aero,
                const std::wstring& title) {
     if (title.empty() || layout.title.Empty()) return;
@@ -242,9 +288,7 @@ void PaintNonClient(HWND hwnd, const WindowSkin& state, HDC target) {
         skin::Canvas canvas = surface.CanvasAt(strip.left, strip.top);
         skin::PaintFrame(skin, layout, look, canvas);
         if (strip.top == 0) {
-            if (!layout.icon.Empty())
-                DrawIconEx(surface.dc(), layout.icon.left, layout.icon.top, frame->icon, layout.icon.Width(),
-                           layout.icon.Height(), 0, nullptr, DI_NORMAL);
+            if (!layout.icon.Empty()) DrawCaptionIcon(surface, hwnd, frame->icon, layout.icon);
             DrawTitle(surface, skin, layout, state.active, look.aero, text);
         }
         BitBlt(target, strip.left, strip.top, strip.Width(), strip.Height(), surface.dc(), 0, 0, SRCCOPY);

@@ -105,3 +105,18 @@ TEST(SkinPaint, GlowSpreadsAroundTheTitleAndNoFurther) {
     EXPECT_EQ(pixels[0], 0u);
     EXPECT_EQ(pixels[10 * kSide + 8], pixels[10 * kSide + 13]) << "even on both sides";
 }
+
+TEST(SkinPaint, IconsShrinkByAveragingAndBlendByTheirAlpha) {
+    constexpr std::uint32_t kRed = 0xFFFF0000, kClear = 0;  // premultiplied, alpha in the high byte
+    const skin::IconPixels big{2, {kRed, kClear, kClear, kRed}};
+    const skin::IconPixels small = skin::ShrinkIcon(big, 2);
+    ASSERT_EQ(small.side, 1);
+    EXPECT_EQ(small.pixels[0], 0x80800000u) << "half covered, half as red";
+    EXPECT_EQ(skin::ShrinkIcon(big, 3).side, 2) << "a factor that does not divide leaves the icon as it is";
+
+    std::uint32_t pixels[2] = {0xFFFFFF, 0xFFFFFF};
+    skin::Canvas canvas{pixels, 2, 1, 10, 20};
+    skin::PaintIcon(canvas, small, 11, 20);
+    EXPECT_EQ(pixels[0], 0xFFFFFFu) << "outside the icon";
+    EXPECT_EQ(pixels[1], 0xFF7F7Fu) << "red over white at half strength";
+}
