@@ -30,10 +30,13 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-// A device context from GetDC, given back with ReleaseDC on the same window.
+// A device context from GetDC (the client area) or GetWindowDC (the whole window, frame included),
+// given back with ReleaseDC on the same window.
 class WindowDC {
 public:
-    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+    enum class Area { Client, Whole };
+    explicit WindowDC(HWND window, Area area = Area::Client)
+        : window_(window), dc_(area == Area::Whole ? GetWindowDC(window) : GetDC(window)) {}
     ~WindowDC() { if (dc_) ReleaseDC(window_, dc_); }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;

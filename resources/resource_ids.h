@@ -4,3 +4,6 @@
 #define IDI_QUORVEL 1
 #define IDR_BANNER 101
 #define IDR_MANIFEST 1
+// The skin library's image, and the built-in skins: skin n has the id IDR_SKIN_BASE + n (1..58).
+#define IDR_SKIN_LIBRARY 200
+#define IDR_SKIN_BASE 300

@@ -1,0 +1,4 @@
+// A SkinH_EL.dll that lacks SkinH_AttachRes.
+#include <windows.h>
+
+extern "C" int WINAPI SkinH_SetAero(int) { return 0; }
