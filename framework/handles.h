@@ -130,24 +130,4 @@ private:
     HCURSOR cursor_ = nullptr;
 };
 
-// A loaded library, freed with FreeLibrary.
-class LoadedLibrary {
-public:
-    LoadedLibrary() = default;
-    explicit LoadedLibrary(HMODULE module) : module_(module) {}
-    ~LoadedLibrary() { reset(); }
-    LoadedLibrary(LoadedLibrary&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
-    LoadedLibrary& operator=(LoadedLibrary&& other) noexcept { reset(std::exchange(other.module_, nullptr)); return *this; }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-    HMODULE get() const { return module_; }
-    void reset(HMODULE module = nullptr) {
-        if (module_) FreeLibrary(module_);
-        module_ = module;
-    }
-
-private:
-    HMODULE module_ = nullptr;
-};
-
 }  // namespace framework

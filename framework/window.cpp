@@ -291,7 +291,7 @@ bool FormWindow::OnSetCursor(HWND under, LPARAM lParam) {
 
 void FormWindow::OnLeftButtonDown(LPARAM lParam, HWND from) {
     if (properties_.dragToMove != 1) return;
-    POINT point{GET_X_LPARAM_SIGNED(lParam), GET_Y_LPARAM_SIGNED(lParam)};
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(from, &point);
     PostMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
 }

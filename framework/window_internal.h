@@ -11,9 +11,6 @@
 #include "framework/handles.h"
 #include "framework/window.h"
 
-#define GET_X_LPARAM_SIGNED(lp) GET_X_LPARAM(lp)
-#define GET_Y_LPARAM_SIGNED(lp) GET_Y_LPARAM(lp)
-
 namespace framework {
 
 class FormWindow;
