@@ -45,6 +45,12 @@ void RunMessageLoop() {
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+        // A modal loop run inside that message can take the quit for itself (Wine's move loop for a
+        // window closed while being dragged does): the count tells that the loop is over all the same.
+        if (liveWindows.load() <= 0) {
+            PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            return;
+        }
     }
 }
 

@@ -1,10 +1,9 @@
 #include "docking_fixture.h"
 
-#include <tlhelp32.h>
-
 #include <string>
 
 #include "framework/window.h"
+#include "support/process_counters.h"
 #include "util/pumping_delay.h"
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
@@ -20,15 +19,7 @@ void PumpFor(DWORD ms) {
     PumpUntil([] { return false; }, ms);
 }
 
-int ThreadsOfThisProcess() {
-    framework::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    return count;
-}
+int ThreadsOfThisProcess() { return process_counters::ThreadCount(GetCurrentProcessId()); }
 
 WindowPlace PlaceOf(framework::Component component) {
     return {framework::GetLeft(component), framework::GetTop(component), framework::GetWidth(component),

@@ -2,8 +2,7 @@
 // 1, 2 and 3 go down and up as a keyboard sends them, and the client's log tells which card locked.
 #include <gtest/gtest.h>
 
-#include <vector>
-
+#include "support/key_recorder.h"
 #include "tools/practice/practice_driver.h"
 
 using practice::Card;
@@ -51,54 +50,6 @@ protected:
     // Ended when the test ends, passed or failed.
     std::optional<practice::RunningTool> tool_;
     std::optional<practice::PracticeClient> client_;
-};
-
-// A focused window of the test's own that notes each W that reaches it: where the tool's key
-// presses land when no game client runs.
-class KeyRecorder {
-public:
-    KeyRecorder() {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        windowClass.lpszClassName = "QuorvelTestKeyRecorder";
-        RegisterClassExA(&windowClass);
-        // Small and in the corner, far from the card point, which then shows the bare screen.
-        window_ = CreateWindowExA(0, windowClass.lpszClassName, "key recorder", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
-                                  nullptr, nullptr, windowClass.hInstance, this);
-    }
-    ~KeyRecorder() {
-        if (window_) DestroyWindow(window_);
-    }
-    KeyRecorder(const KeyRecorder&) = delete;
-    KeyRecorder& operator=(const KeyRecorder&) = delete;
-
-    HWND window() const { return window_; }
-    // Message times of the W presses so far.
-    const std::vector<DWORD>& wPresses() const { return wPresses_; }
-    bool WaitForPresses(std::size_t count, DWORD timeoutMs) {
-        const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-        while (wPresses_.size() < count && GetTickCount64() < deadline) practice::Wait(5);
-        return wPresses_.size() >= count;
-    }
-
-private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* self = static_cast<KeyRecorder*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-            SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        }
-        auto* self = reinterpret_cast<KeyRecorder*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (self && message == WM_KEYDOWN &&
-            practice::IsFreshWPress(static_cast<unsigned>(wParam), static_cast<std::uint32_t>(lParam)))
-            self->wPresses_.push_back(static_cast<DWORD>(GetMessageTime()));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-
-    HWND window_ = nullptr;
-    std::vector<DWORD> wPresses_;
 };
 
 TEST_F(EndToEnd, EachHotkeyLocksItsCard) {

@@ -69,6 +69,38 @@ TEST(MessageLoop, EndsWhenTheLastWindowIsDestroyed) {
     EXPECT_FALSE(IsWindow(second.window));
 }
 
+// A modal loop inside a message, as a window's move loop is, that ends at the quit message and keeps
+// it: Wine's move loop does so when the window is closed while it is dragged.
+HWND windowToCloseInModalLoop = nullptr;
+bool loopStillRanAfterModalLoop = false;
+
+void CALLBACK RunQuitEatingModalLoop(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    PostMessageW(windowToCloseInModalLoop, WM_CLOSE, 0, 0);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+}
+
+// Fires only when the loop did not end: the case then fails instead of waiting for ever.
+void CALLBACK EndALoopThatGoesOn(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    loopStillRanAfterModalLoop = true;
+    PostQuitMessage(0);
+}
+
+TEST(MessageLoop, EndsWhenAModalLoopTookTheQuitMessage) {
+    windowToCloseInModalLoop = framework::CreateFromForm(SmallForm()).window;
+    loopStillRanAfterModalLoop = false;
+    SetTimer(nullptr, 0, 10, RunQuitEatingModalLoop);
+    const UINT_PTR safety = SetTimer(nullptr, 0, 2000, EndALoopThatGoesOn);
+    framework::RunMessageLoop();
+    KillTimer(nullptr, safety);
+    EXPECT_FALSE(loopStillRanAfterModalLoop);
+    EXPECT_FALSE(IsWindow(windowToCloseInModalLoop));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "a quit was left queued";
+}
+
 TEST(MessageLoop, NotEnteredWithoutAWindow) {
     ASSERT_EQ(framework::LiveWindowCount(), 0);
     framework::RunMessageLoop();  // returns at once instead of waiting for ever

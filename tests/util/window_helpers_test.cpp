@@ -2,39 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <vector>
 
+#include "support/process_counters.h"
 #include "util/window_helpers.h"
 
 namespace {
 
-// The handles this process holds open. Wine answers GetProcessHandleCount with 0, so the count comes
-// from the system's handle table, which Wine and Windows both give.
-DWORD HandleCount() {
-    struct Entry {
-        ULONG processId;
-        BYTE type, flags;
-        USHORT handle;
-        void* object;
-        ACCESS_MASK access;
-    };
-    struct Table {
-        ULONG count;
-        Entry entries[1];
-    };
-    constexpr ULONG kSystemHandleInformation = 16;
-    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
-    static const auto query =
-        reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-    static std::vector<char> buffer(16 << 20);
-    ULONG size = 0;
-    if (!query || query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &size) != 0)
-        return 0;
-    const auto* table = reinterpret_cast<const Table*>(buffer.data());
-    DWORD own = 0;
-    for (ULONG i = 0; i < table->count; ++i) own += table->entries[i].processId == GetCurrentProcessId();
-    return own;
-}
+DWORD HandleCount() { return process_counters::HandleCount(GetCurrentProcessId()); }
 
 // A plain popup (no caption, so the system adds no edge styles of its own) with the given styles.
 class PlainWindow {
