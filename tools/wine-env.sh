@@ -33,9 +33,12 @@ if [ ! -f "$WINEPREFIX/.quorvel-settings-2" ]; then
     wineserver -w
     touch "$WINEPREFIX/.quorvel-settings-2"
 fi
-# Keep one server across the many short test processes; it goes 30 s after the last of them.
-wineserver -p30 >/dev/null 2>&1 || true
+# One server for the whole run, started here and kept until quorvel_stop_screen. A server that ends
+# when idle (as during a long build) is started again by whichever client comes first, and several
+# test processes starting at once can race that start and wait for ever.
+wineserver -p >/dev/null 2>&1 || true
 
 quorvel_stop_screen() {
+    wineserver -k >/dev/null 2>&1 || true
     [ -n "${quorvel_xvfb_pid:-}" ] && kill "$quorvel_xvfb_pid" 2>/dev/null || true
 }
