@@ -41,15 +41,14 @@ framework::Text SystemErrorText(DWORD error) {
 
 // What the player reads when the library cannot be loaded: what is wrong, with which file, and what
 // to do about it. The path has a line of its own, clear of any punctuation.
-framework::Text LoadFailureText(const framework::Text& path, DWORD loadError) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+framework::Text LoadFailureText(const framework::Text& path, DWORD attributes, const framework::Text& reason) {
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return "Quorvel could not write its skin library:\r\n" + path +
                "\r\n\r\nPut Quorvel.exe in a folder where you may create files, and start it from there.";
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return "Quorvel needs its skin library here, but a folder of that name is in the way:\r\n" + path +
                "\r\n\r\nMove or rename that folder; Quorvel then writes the library at its next start.";
-    return "The skin library could not be loaded:\r\n" + path + "\r\n" + SystemErrorText(loadError) +
+    return "The skin library could not be loaded:\r\n" + path + "\r\n" + reason +
            "\r\n\r\nClose any program that holds it, or delete it so that Quorvel writes it afresh at its next start.";
 }
 
@@ -69,7 +68,10 @@ const SkinLibrary& LoadedSkinLibrary() {
     if (loadedLibrary.setAero) return loadedLibrary;
     const framework::Text path = SkinLibraryPath();
     HMODULE module = LoadLibraryA(path.c_str());
-    if (!module) framework::FatalError(LoadFailureText(path, GetLastError()));
+    if (!module) {
+        const DWORD loadError = GetLastError();
+        framework::FatalError(LoadFailureText(path, GetFileAttributesA(path.c_str()), SystemErrorText(loadError)));
+    }
     framework::AdoptLibrary(module);
     SkinLibrary library;
     library.setAero = EntryPoint<SetAeroEntry>(module, "SkinH_SetAero", path);

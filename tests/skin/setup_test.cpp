@@ -5,9 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <fstream>
-#include <iterator>
 
 #include "framework/files.h"
 #include "framework/text.h"
@@ -16,11 +14,6 @@
 #include "support/scratch_directory.h"
 
 namespace {
-
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string FileText(const std::string& path) {
     const std::vector<std::uint8_t> bytes = FileBytes(path);
@@ -45,16 +38,6 @@ ChildResult RunProbe(const Sandbox& box, const std::string& calls, const std::st
     return run;
 }
 
-bool Contains(const std::wstring& text, const std::string& part) {
-    auto lower = [](std::wstring s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-        return s;
-    };
-    return lower(text).find(lower(framework::WideFromCodePage(part, CP_ACP))) != std::wstring::npos;
-}
-
-bool RunningOnWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
-
 FILETIME LastWrite(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
@@ -72,9 +55,7 @@ TEST(SkinSetup, FirstStartWritesTheHiddenLibraryAndLaterStartsLeaveIt) {
     EXPECT_EQ(first.exitCode, 0u);
     EXPECT_EQ(first.messageBoxCount, 0) << first.messageBoxText;
     EXPECT_EQ(FileBytes(box.Library()), image);
-    // Hidden alone. Wine reports every file as archived too, whatever was set; Windows does not.
-    const DWORD hidden = FILE_ATTRIBUTE_HIDDEN | (RunningOnWine() ? FILE_ATTRIBUTE_ARCHIVE : 0);
-    EXPECT_EQ(GetFileAttributesA(box.Library().c_str()), hidden);
+    EXPECT_EQ(GetFileAttributesA(box.Library().c_str()), HiddenAttributesAsReported());
     EXPECT_EQ(FileText(box.Path("exit_routine.log")), "exit\n");
 
     // The user's own attributes and the file itself survive the next start.
@@ -123,8 +104,8 @@ TEST(SkinSetup, ADirectoryOfThatNameIsLeftAloneAndEndsTheToolThroughTheFatalPath
 
     const ChildResult run = RunProbe(box, "aero", elsewhere.dir());
     EXPECT_EQ(run.exitCode, 1u);
-    EXPECT_TRUE(Contains(run.messageBoxText, box.Library())) << run.messageBoxText;
-    EXPECT_TRUE(Contains(run.messageBoxText, "a folder of that name is in the way")) << run.messageBoxText;
+    EXPECT_TRUE(TextSays(run.messageBoxText, box.Library())) << run.messageBoxText;
+    EXPECT_TRUE(TextSays(run.messageBoxText, "a folder of that name is in the way")) << run.messageBoxText;
     EXPECT_EQ(FileText(box.Path("exit_routine.log")), "exit\n" "exit\n") << "once in each run";
     EXPECT_EQ(GetFileAttributesA(elsewhere.Path("calls.log").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(GetFileAttributesA(box.Library().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
@@ -149,8 +130,8 @@ TEST(SkinSetup, ABrokenOrIncompleteLibraryEndsTheToolThroughTheFatalPath) {
         }
         const ChildResult run = RunProbe(box, c.calls);
         EXPECT_EQ(run.exitCode, 1u) << c.what;
-        EXPECT_TRUE(Contains(run.messageBoxText, box.Library())) << c.what << ": " << run.messageBoxText;
-        EXPECT_TRUE(Contains(run.messageBoxText, c.named)) << c.what << ": " << run.messageBoxText;
+        EXPECT_TRUE(TextSays(run.messageBoxText, box.Library())) << c.what << ": " << run.messageBoxText;
+        EXPECT_TRUE(TextSays(run.messageBoxText, c.named)) << c.what << ": " << run.messageBoxText;
         EXPECT_EQ(FileText(box.Path("exit_routine.log")), "exit\n") << c.what;
     }
 }

@@ -6,11 +6,8 @@
 #include <windows.h>
 #include <aclapi.h>
 
-#include <algorithm>
-#include <cwctype>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "framework/files.h"
 #include "framework/handles.h"
@@ -18,19 +15,16 @@
 #include "resources/resource_ids.h"
 #include "support/child_process.h"
 #include "support/scratch_directory.h"
+#include "tools/practice/practice_driver.h"
 
 namespace {
 
 constexpr char kTool[] = "Quorvel.exe";
+constexpr char kForeignLibrary[] = "skin_foreign_library.dll";
 // Our skin library marks each window it draws with this property.
 constexpr wchar_t kSkinnedMark[] = L"SkinH_EL.WindowSkin";
 // Everything a run may show is dismissed well before this.
 constexpr DWORD kRunTimeoutMs = 20000;
-
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool WriteBytes(const std::string& path, const std::uint8_t* bytes, std::size_t count) {
     std::ofstream out(path, std::ios::binary);
@@ -42,16 +36,6 @@ bool IsDirectory(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-bool Contains(const std::wstring& text, const std::string& part) {
-    auto lower = [](std::wstring s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-        return s;
-    };
-    return lower(text).find(lower(framework::WideFromCodePage(part, CP_ACP))) != std::wstring::npos;
-}
-
-bool RunningOnWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 
 // The player's folder: "Quorvel" inside a scratch directory, so that the folder itself can be
 // replaced and everything still goes when the test ends.
@@ -72,13 +56,9 @@ private:
 
 // The tool's main window once it is on the screen and answers; none while it is not.
 HWND ShownMainWindow(DWORD processId) {
-    for (HWND window = FindWindowExA(nullptr, nullptr, "QuorvelForm", "Quorvel"); window;
-         window = FindWindowExA(nullptr, window, "QuorvelForm", "Quorvel")) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
+    for (HWND window : practice::ProcessWindows(processId, "QuorvelForm")) {
         DWORD_PTR answer = 0;
-        if (owner == processId && IsWindowVisible(window) &&
-            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer))
+        if (IsWindowVisible(window) && SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer))
             return window;
     }
     return nullptr;
@@ -125,8 +105,8 @@ void ExpectClearFatalEnd(const ChildResult& run, const MainWindowCloser& closer,
     EXPECT_FALSE(run.crashDebuggerStarted) << "a crash dialog";
     EXPECT_FALSE(closer.closed) << "the main window showed";
     EXPECT_EQ(run.messageBoxCount, 1) << run.messageBoxText;
-    EXPECT_TRUE(Contains(run.messageBoxText, library)) << run.messageBoxText;
-    EXPECT_TRUE(Contains(run.messageBoxText, saying)) << run.messageBoxText;
+    EXPECT_TRUE(TextSays(run.messageBoxText, library)) << run.messageBoxText;
+    EXPECT_TRUE(TextSays(run.messageBoxText, saying)) << run.messageBoxText;
     EXPECT_EQ(run.exitCode, 1u) << std::hex << run.exitCode;
 }
 
@@ -185,26 +165,27 @@ TEST(SkinAbuse, InAnEmptyFolderTheLibraryIsWrittenHiddenAndTheWindowComesSkinned
     const ChildResult run = RunTool(folder, closer);
     ExpectNormalEnd(run, closer);
     EXPECT_EQ(FileBytes(folder.Library()), framework::ResourceBytes(IDR_SKIN_LIBRARY));
-    // Wine reports every file as archived too, whatever was set; Windows does not.
-    const DWORD hidden = FILE_ATTRIBUTE_HIDDEN | (RunningOnWine() ? FILE_ATTRIBUTE_ARCHIVE : 0);
-    EXPECT_EQ(GetFileAttributesA(folder.Library().c_str()), hidden);
+    EXPECT_EQ(GetFileAttributesA(folder.Library().c_str()), HiddenAttributesAsReported());
 }
 
-// Windows refuses the file through the folder's access list, for administrators too. Wine keeps the
-// list but enforces it only through the Unix permissions it derives from it, which do not stop root,
-// the user of CI. There the folder is closed to new files the one way that holds for root as well:
-// between the tool's creation and its first instruction the folder is moved away and a file takes
-// its name, so the tool's own folder, as its path names it, can hold no file. (Windows would refuse
-// that move: the folder holds a running program.)
+// Windows refuses the file through the folder's access list, administrators included. Wine keeps the
+// list but enforces it only through the Unix permissions it derives from it (the folder becomes
+// r-x for all): that stops any user but root, the user of CI. For root the folder is closed to new
+// files the one way that holds for root as well: between the tool's creation and its first
+// instruction the folder is moved away and a file takes its name, so the folder that the tool's path
+// names can hold no file. (Windows would refuse that move: the folder holds a running program.)
 TEST(SkinAbuse, AFolderClosedToNewFilesEndsTheToolWithAClearMessage) {
     ToolFolder folder;
-    NewFilesDenied denied(folder.dir());
     MainWindowCloser closer;
     ChildResult run;
+    bool refused = false;
+    {
+        NewFilesDenied denied(folder.dir());
+        refused = denied.Refused();
+        if (refused) run = RunTool(folder, closer);
+    }
     std::string whereTheToolIs = folder.dir();
-    if (denied.Refused()) {
-        run = RunTool(folder, closer);
-    } else {
+    if (!refused) {
         ASSERT_TRUE(RunningOnWine()) << "the folder's access list did not refuse a new file";
         whereTheToolIs = folder.Beside("moved");
         run = RunTool(folder, closer, [&](const PROCESS_INFORMATION&) {
@@ -225,8 +206,8 @@ TEST(SkinAbuse, ALockedLibraryIsLeftAsItIsAndTheToolRunsOrEndsClearly) {
     MainWindowCloser closer;
     ChildResult run;
     {
-        framework::UniqueHandle lock(
-            CreateFileA(folder.Library().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        framework::UniqueHandle lock(CreateFileA(folder.Library().c_str(), GENERIC_READ, 0 /* no sharing */, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(lock);
         run = RunTool(folder, closer);
     }
@@ -250,7 +231,9 @@ TEST(SkinAbuse, ABrokenOrForeignLibraryIsLeftAsItIsAndEndsTheToolWithAClearMessa
         {"a folder", [](const ToolFolder& f) { return CreateDirectoryA(f.Library().c_str(), nullptr) != FALSE; },
          "a folder of that name is in the way"},
         {"another program's library",
-         [](const ToolFolder& f) { return CopyFileA(BesideTest("skin_foreign_library.dll").c_str(), f.Library().c_str(), FALSE) != FALSE; },
+         [](const ToolFolder& f) {
+             return CopyFileA(BesideTest(kForeignLibrary).c_str(), f.Library().c_str(), TRUE) != FALSE;
+         },
          "has no entry point SkinH_SetAero"},
     };
     for (const auto& c : cases) {
@@ -258,10 +241,11 @@ TEST(SkinAbuse, ABrokenOrForeignLibraryIsLeftAsItIsAndEndsTheToolWithAClearMessa
         ToolFolder folder;
         ASSERT_TRUE(c.make(folder));
         const std::vector<std::uint8_t> before = FileBytes(folder.Library());
+        const bool wasFolder = IsDirectory(folder.Library());
         MainWindowCloser closer;
         const ChildResult run = RunTool(folder, closer);
         ExpectClearFatalEnd(run, closer, folder.Library(), c.saying);
         EXPECT_EQ(FileBytes(folder.Library()), before) << "replaced";
-        EXPECT_EQ(IsDirectory(folder.Library()), std::string(c.what) == "a folder");
+        EXPECT_EQ(IsDirectory(folder.Library()), wasFolder);
     }
 }

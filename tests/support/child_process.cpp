@@ -2,12 +2,15 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cwctype>
 #include <map>
 #include <set>
 #include <string>
 
 #include "framework/handles.h"
+#include "framework/text.h"
 
 namespace {
 
@@ -125,6 +128,14 @@ ChildResult RunProgram(const ProgramStart& start) {
     }
     GetExitCodeProcess(process.get(), &result.exitCode);
     return result;
+}
+
+bool TextSays(const std::wstring& text, const std::string& part) {
+    auto lower = [](std::wstring s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+        return s;
+    };
+    return lower(text).find(lower(framework::WideFromCodePage(part, CP_ACP))) != std::wstring::npos;
 }
 
 std::string ScratchPath(const char* tag) {

@@ -46,6 +46,9 @@ struct ProgramStart {
 // Starts the program and waits for its end; ended by force after the timeout.
 ChildResult RunProgram(const ProgramStart& start);
 
+// Whether a message box's text says the part, in any case; the part is in the ANSI code page.
+bool TextSays(const std::wstring& text, const std::string& part);
+
 // Called by the test main: runs the named child routine when the command line asks for one.
 bool RunChildIfAsked(int argc, char** argv, int& exitCode);
 

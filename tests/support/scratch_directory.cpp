@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 #include "framework/files.h"
 
@@ -43,3 +45,12 @@ void RemoveTree(const std::string& path) {
     }
     RemoveDirectoryA(path.c_str());
 }
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool RunningOnWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+DWORD HiddenAttributesAsReported() { return FILE_ATTRIBUTE_HIDDEN | (RunningOnWine() ? FILE_ATTRIBUTE_ARCHIVE : 0); }

@@ -2,7 +2,11 @@
 // A fresh directory of the test's own, removed again with all in it: a run directory in which a copy
 // of a program runs as if installed there.
 
+#include <windows.h>
+
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class ScratchDirectory {
 public:
@@ -24,3 +28,10 @@ private:
 std::string BesideTest(const std::string& name);
 // Removes a file or a directory with all in it, whatever their attributes.
 void RemoveTree(const std::string& path);
+// A file's bytes; none when it cannot be read.
+std::vector<std::uint8_t> FileBytes(const std::string& path);
+
+bool RunningOnWine();
+// What the system reports for a file set hidden alone: Wine adds the archive attribute to every
+// file, whatever was set; Windows does not.
+DWORD HiddenAttributesAsReported();
