@@ -24,10 +24,41 @@ SkinLibrary loadedLibrary;
 
 framework::Text SkinLibraryPath() { return framework::RunDirectory() + kLibraryFileName; }
 
+// The system's own words for an error, in the player's language, with its number for a report. Some
+// of them name the file as "%1".
+framework::Text SystemErrorText(DWORD error) {
+    char words[512] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, words,
+                                  sizeof words, nullptr);
+    while (length > 0 && (words[length - 1] == '\r' || words[length - 1] == '\n' || words[length - 1] == ' ')) --length;
+    framework::Text text(words, length);
+    const framework::Text fileName = kLibraryFileName + 1;
+    for (auto at = text.find("%1"); at != framework::Text::npos; at = text.find("%1", at + fileName.size()))
+        text.replace(at, 2, fileName);
+    const framework::Text number = "(error " + framework::DecimalText(error) + ")";
+    return text.empty() ? number : text + " " + number;
+}
+
+// What the player reads when the library cannot be loaded: what is wrong, with which file, and what
+// to do about it. The path has a line of its own, clear of any punctuation.
+framework::Text LoadFailureText(const framework::Text& path, DWORD attributes, const framework::Text& reason) {
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return "Quorvel could not write its skin library:\r\n" + path +
+               "\r\n\r\nPut Quorvel.exe in a folder where you may create files, and start it from there.";
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return "Quorvel needs its skin library here, but a folder of that name is in the way:\r\n" + path +
+               "\r\n\r\nMove or rename that folder; Quorvel then writes the library at its next start.";
+    return "The skin library could not be loaded:\r\n" + path + "\r\n" + reason +
+           "\r\n\r\nClose any program that holds it, or delete it so that Quorvel writes it afresh at its next start.";
+}
+
 template <typename Entry>
 Entry EntryPoint(HMODULE module, const char* name, const framework::Text& path) {
     FARPROC entry = GetProcAddress(module, name);
-    if (!entry) framework::FatalError("The skin library " + path + " has no entry point " + name + ".");
+    if (!entry)
+        framework::FatalError(framework::JoinTexts(
+            {"This file is not Quorvel's skin library: it has no entry point ", name, ".\r\n", path,
+             "\r\n\r\nDelete it or move it away; Quorvel then writes its own at its next start."}));
     return reinterpret_cast<Entry>(reinterpret_cast<void*>(entry));
 }
 
@@ -37,9 +68,10 @@ const SkinLibrary& LoadedSkinLibrary() {
     if (loadedLibrary.setAero) return loadedLibrary;
     const framework::Text path = SkinLibraryPath();
     HMODULE module = LoadLibraryA(path.c_str());
-    if (!module)
-        framework::FatalError("The skin library " + path + " could not be loaded (error " +
-                              framework::DecimalText(GetLastError()) + ").");
+    if (!module) {
+        const DWORD loadError = GetLastError();
+        framework::FatalError(LoadFailureText(path, GetFileAttributesA(path.c_str()), SystemErrorText(loadError)));
+    }
     framework::AdoptLibrary(module);
     SkinLibrary library;
     library.setAero = EntryPoint<SetAeroEntry>(module, "SkinH_SetAero", path);

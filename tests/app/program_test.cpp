@@ -15,10 +15,21 @@
 
 namespace {
 
+// This process's MainWindow once it is on the screen: other tests run Quorvel windows of their own.
+HWND ShownMainWindow() {
+    for (HWND window = FindWindowExA(nullptr, nullptr, nullptr, "Quorvel"); window;
+         window = FindWindowExA(nullptr, window, nullptr, "Quorvel")) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == GetCurrentProcessId() && IsWindowVisible(window)) return window;
+    }
+    return nullptr;
+}
+
 // Closes MainWindow as the close button does, once it is on the screen.
 void CloseMainWindowWhenShown() {
     for (int i = 0; i < 500; ++i) {
-        if (HWND window = FindWindowA(nullptr, "Quorvel"); window && IsWindowVisible(window)) {
+        if (HWND window = ShownMainWindow()) {
             PostMessageA(window, WM_CLOSE, 0, 0);
             return;
         }

@@ -1,10 +1,16 @@
 #include "support/child_process.h"
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cwctype>
 #include <map>
+#include <set>
 #include <string>
 
 #include "framework/handles.h"
+#include "framework/text.h"
 
 namespace {
 
@@ -39,6 +45,22 @@ BOOL CALLBACK CollectStaticText(HWND hwnd, LPARAM lParam) {
     return TRUE;
 }
 
+// Ends a winedbg that the process started for its unhandled exception; true when there was one.
+bool EndCrashDebuggerOf(DWORD processId) {
+    framework::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = snapshot && Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
+        if (entry.th32ParentProcessID != processId || lstrcmpiW(entry.szExeFile, L"winedbg.exe") != 0) continue;
+        found = true;
+        framework::UniqueHandle debugger(OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID));
+        if (debugger) TerminateProcess(debugger.get(), 1);
+    }
+    return found;
+}
+
 }  // namespace
 
 ChildRegistration::ChildRegistration(const char* name, ChildRoutine routine) { Routines()[name] = routine; }
@@ -53,20 +75,32 @@ bool RunChildIfAsked(int argc, char** argv, int& exitCode) {
 ChildResult RunChild(const char* name, DWORD timeoutMs) {
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string commandLine = std::string("\"") + self + "\" --child " + name;
     // Parent and child agree on scratch paths through the parent's process id.
     SetEnvironmentVariableA("QUORVEL_TEST_FAMILY", std::to_string(GetCurrentProcessId()).c_str());
+    ProgramStart start;
+    start.commandLine = std::string("\"") + self + "\" --child " + name;
+    start.timeoutMs = timeoutMs;
+    return RunProgram(start);
+}
+
+ChildResult RunProgram(const ProgramStart& start) {
+    std::string commandLine = start.commandLine;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     ChildResult result;
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        start.currentDirectory.empty() ? nullptr : start.currentDirectory.c_str(), &startup, &info))
         return result;
     framework::UniqueHandle process(info.hProcess);
     framework::UniqueHandle thread(info.hThread);
+    if (start.whileSuspended) start.whileSuspended(info);
+    ResumeThread(thread.get());
 
-    const DWORD start = GetTickCount();
+    std::set<HWND> dismissed;
+    const DWORD begun = GetTickCount();
     while (WaitForSingleObject(process.get(), 50) == WAIT_TIMEOUT) {
+        if (start.whileRunning) start.whileRunning(info.dwProcessId);
         DialogSearch search{info.dwProcessId, nullptr};
         EnumWindows(FindDialogOfProcess, reinterpret_cast<LPARAM>(&search));
         if (search.dialog) {
@@ -74,11 +108,18 @@ ChildResult RunChild(const char* name, DWORD timeoutMs) {
             std::wstring text;
             EnumChildWindows(search.dialog, CollectStaticText, reinterpret_cast<LPARAM>(&text));
             if (!text.empty()) {
-                if (result.messageBoxText.empty()) result.messageBoxText = text;
+                if (dismissed.insert(search.dialog).second && result.messageBoxCount++ == 0)
+                    result.messageBoxText = text;
                 PostMessageW(search.dialog, WM_COMMAND, IDOK, 0);
             }
         }
-        if (GetTickCount() - start > timeoutMs) {
+        if (EndCrashDebuggerOf(info.dwProcessId)) {
+            result.crashDebuggerStarted = true;
+            TerminateProcess(process.get(), 97);
+            WaitForSingleObject(process.get(), 5000);
+            break;
+        }
+        if (GetTickCount() - begun > start.timeoutMs) {
             TerminateProcess(process.get(), 98);
             WaitForSingleObject(process.get(), 5000);
             result.timedOut = true;
@@ -87,6 +128,14 @@ ChildResult RunChild(const char* name, DWORD timeoutMs) {
     }
     GetExitCodeProcess(process.get(), &result.exitCode);
     return result;
+}
+
+bool TextSays(const std::wstring& text, const std::string& part) {
+    auto lower = [](std::wstring s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+        return s;
+    };
+    return lower(text).find(lower(framework::WideFromCodePage(part, CP_ACP))) != std::wstring::npos;
 }
 
 std::string ScratchPath(const char* tag) {

@@ -1,10 +1,13 @@
 #pragma once
-// Runs a routine of the test binary in a child process of its own, for ways out that end a process
-// (the fatal-error path, the exit routine). A message box the child shows is read and dismissed.
+// Runs a routine of the test binary, or any program, in a child process of its own, for ways out that
+// end a process (the fatal-error path, the exit routine). Each message box the child shows is read
+// and dismissed.
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 using ChildRoutine = int (*)();
 
@@ -22,9 +25,29 @@ struct ChildResult {
     DWORD exitCode = STILL_ACTIVE;
     bool timedOut = false;
     std::wstring messageBoxText;  // the text of the first message box the child showed, if any
+    int messageBoxCount = 0;
+    // Under Wine an unhandled exception starts winedbg from the crashing process, and its "Program
+    // Error" box is the crash dialog: found among the programs the child started, it is ended at once.
+    bool crashDebuggerStarted = false;
 };
 
 ChildResult RunChild(const char* name, DWORD timeoutMs = 20000);
+
+struct ProgramStart {
+    std::string commandLine;
+    std::string currentDirectory;  // empty for this process's own
+    // Runs once the process exists, before its first instruction.
+    std::function<void(const PROCESS_INFORMATION&)> whileSuspended;
+    // Runs about every 50 ms while the process lives.
+    std::function<void(DWORD processId)> whileRunning;
+    DWORD timeoutMs = 20000;
+};
+
+// Starts the program and waits for its end; ended by force after the timeout.
+ChildResult RunProgram(const ProgramStart& start);
+
+// Whether a message box's text says the part, in any case; the part is in the ANSI code page.
+bool TextSays(const std::wstring& text, const std::string& part);
 
 // Called by the test main: runs the named child routine when the command line asks for one.
 bool RunChildIfAsked(int argc, char** argv, int& exitCode);

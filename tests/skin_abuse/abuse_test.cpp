@@ -1,0 +1,251 @@
+// Quorvel.exe as a player starts it, copied into a folder of the test's own: empty, closed to new
+// files, or holding a SkinH_EL.dll that is locked, cut short, a folder or another program's library.
+// The player sees the skinned window, or one clear message and the end; never a crash dialog.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <aclapi.h>
+
+#include <fstream>
+#include <functional>
+
+#include "framework/files.h"
+#include "framework/handles.h"
+#include "framework/text.h"
+#include "resources/resource_ids.h"
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
+#include "tools/practice/practice_driver.h"
+
+namespace {
+
+constexpr char kTool[] = "Quorvel.exe";
+constexpr char kForeignLibrary[] = "skin_foreign_library.dll";
+// Our skin library marks each window it draws with this property.
+constexpr wchar_t kSkinnedMark[] = L"SkinH_EL.WindowSkin";
+// Everything a run may show is dismissed well before this.
+constexpr DWORD kRunTimeoutMs = 20000;
+
+bool WriteBytes(const std::string& path, const std::uint8_t* bytes, std::size_t count) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+    return static_cast<bool>(out);
+}
+
+bool IsDirectory(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The player's folder: "Quorvel" inside a scratch directory, so that the folder itself can be
+// replaced and everything still goes when the test ends.
+class ToolFolder {
+public:
+    ToolFolder() {
+        CreateDirectoryA(dir().c_str(), nullptr);
+        CopyFileA(BesideTest(kTool).c_str(), Path(kTool).c_str(), FALSE);
+    }
+    std::string dir() const { return scratch_.Path("Quorvel"); }
+    std::string Path(const std::string& name) const { return dir() + "\\" + name; }
+    std::string Library() const { return Path("SkinH_EL.dll"); }
+    std::string Beside(const std::string& name) const { return scratch_.Path(name); }
+
+private:
+    ScratchDirectory scratch_{"abuse"};
+};
+
+// The tool's main window once it is on the screen and answers; none while it is not.
+HWND ShownMainWindow(DWORD processId) {
+    for (HWND window : practice::ProcessWindows(processId, "QuorvelForm")) {
+        DWORD_PTR answer = 0;
+        if (IsWindowVisible(window) && SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer))
+            return window;
+    }
+    return nullptr;
+}
+
+// Closes the main window as its close button does, once it is up, noting whether it came skinned.
+struct MainWindowCloser {
+    bool closed = false;
+    bool skinned = false;
+    void Poll(DWORD processId) {
+        if (closed) return;
+        if (HWND window = ShownMainWindow(processId)) {
+            skinned = GetPropW(window, kSkinnedMark) != nullptr;
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            closed = true;
+        }
+    }
+};
+
+ChildResult RunTool(const ToolFolder& folder, MainWindowCloser& closer,
+                    std::function<void(const PROCESS_INFORMATION&)> whileSuspended = {}) {
+    ProgramStart start;
+    start.commandLine = framework::JoinTexts({"\"", folder.Path(kTool), "\""});
+    start.whileSuspended = std::move(whileSuspended);
+    start.whileRunning = [&closer](DWORD processId) { closer.Poll(processId); };
+    start.timeoutMs = kRunTimeoutMs;
+    return RunProgram(start);
+}
+
+void ExpectNormalEnd(const ChildResult& run, const MainWindowCloser& closer) {
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.crashDebuggerStarted) << "a crash dialog";
+    EXPECT_EQ(run.messageBoxCount, 0) << run.messageBoxText;
+    EXPECT_TRUE(closer.closed) << "the main window never showed";
+    EXPECT_TRUE(closer.skinned) << "the main window showed without the skin";
+    EXPECT_EQ(run.exitCode, 0u) << std::hex << run.exitCode;
+}
+
+// One message box that names the file and what is wrong with it, then exit code 1: the fatal-error
+// path ran to its end, exit routine included, without a crash on the way.
+void ExpectClearFatalEnd(const ChildResult& run, const MainWindowCloser& closer, const std::string& library,
+                         const char* saying) {
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.crashDebuggerStarted) << "a crash dialog";
+    EXPECT_FALSE(closer.closed) << "the main window showed";
+    EXPECT_EQ(run.messageBoxCount, 1) << run.messageBoxText;
+    EXPECT_TRUE(TextSays(run.messageBoxText, library)) << run.messageBoxText;
+    EXPECT_TRUE(TextSays(run.messageBoxText, saying)) << run.messageBoxText;
+    EXPECT_EQ(run.exitCode, 1u) << std::hex << run.exitCode;
+}
+
+// Denies everyone the adding of files and folders to a directory, as a folder under Program Files
+// is closed to a player without administrator rights; the old access list comes back at the end.
+class NewFilesDenied {
+public:
+    explicit NewFilesDenied(std::string dir) : dir_(std::move(dir)) {
+        if (GetNamedSecurityInfoA(dir_.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                  &oldList_, nullptr, &oldDescriptor_) != ERROR_SUCCESS)
+            return;
+        BYTE everyone[SECURITY_MAX_SID_SIZE];
+        DWORD sidSize = sizeof everyone;
+        if (!CreateWellKnownSid(WinWorldSid, nullptr, everyone, &sidSize)) return;
+        EXPLICIT_ACCESS_A deny{};
+        deny.grfAccessPermissions = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
+        deny.grfAccessMode = DENY_ACCESS;
+        deny.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        deny.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+        deny.Trustee.ptstrName = reinterpret_cast<LPSTR>(everyone);
+        PACL list = nullptr;
+        if (SetEntriesInAclA(1, &deny, oldList_, &list) != ERROR_SUCCESS) return;
+        applied_ = SetNamedSecurityInfoA(dir_.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, list,
+                                         nullptr) == ERROR_SUCCESS;
+        LocalFree(list);
+    }
+    ~NewFilesDenied() {
+        if (applied_)
+            SetNamedSecurityInfoA(dir_.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, oldList_,
+                                  nullptr);
+        if (oldDescriptor_) LocalFree(oldDescriptor_);
+    }
+    NewFilesDenied(const NewFilesDenied&) = delete;
+    NewFilesDenied& operator=(const NewFilesDenied&) = delete;
+
+    // Whether a new file is now refused there, to this process too.
+    bool Refused() const {
+        const std::string probe = dir_ + "\\write_probe.tmp";
+        framework::UniqueHandle file(
+            CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        return !file;
+    }
+
+private:
+    std::string dir_;
+    PSECURITY_DESCRIPTOR oldDescriptor_ = nullptr;
+    PACL oldList_ = nullptr;  // inside oldDescriptor_
+    bool applied_ = false;
+};
+
+}  // namespace
+
+TEST(SkinAbuse, InAnEmptyFolderTheLibraryIsWrittenHiddenAndTheWindowComesSkinned) {
+    ToolFolder folder;
+    MainWindowCloser closer;
+    const ChildResult run = RunTool(folder, closer);
+    ExpectNormalEnd(run, closer);
+    EXPECT_EQ(FileBytes(folder.Library()), framework::ResourceBytes(IDR_SKIN_LIBRARY));
+    EXPECT_EQ(GetFileAttributesA(folder.Library().c_str()), HiddenAttributesAsReported());
+}
+
+// Windows refuses the file through the folder's access list, administrators included. Wine keeps the
+// list but enforces it only through the Unix permissions it derives from it (the folder becomes
+// r-x for all): that stops any user but root, the user of CI. For root the folder is closed to new
+// files the one way that holds for root as well: between the tool's creation and its first
+// instruction the folder is moved away and a file takes its name, so the folder that the tool's path
+// names can hold no file. (Windows would refuse that move: the folder holds a running program.)
+TEST(SkinAbuse, AFolderClosedToNewFilesEndsTheToolWithAClearMessage) {
+    ToolFolder folder;
+    MainWindowCloser closer;
+    ChildResult run;
+    bool refused = false;
+    {
+        NewFilesDenied denied(folder.dir());
+        refused = denied.Refused();
+        if (refused) run = RunTool(folder, closer);
+    }
+    std::string whereTheToolIs = folder.dir();
+    if (!refused) {
+        ASSERT_TRUE(RunningOnWine()) << "the folder's access list did not refuse a new file";
+        whereTheToolIs = folder.Beside("moved");
+        run = RunTool(folder, closer, [&](const PROCESS_INFORMATION&) {
+            ASSERT_TRUE(MoveFileA(folder.dir().c_str(), whereTheToolIs.c_str()));
+            ASSERT_TRUE(WriteBytes(folder.dir(), reinterpret_cast<const std::uint8_t*>("x"), 1));
+        });
+    }
+    ExpectClearFatalEnd(run, closer, folder.Library(), "could not write");
+    EXPECT_EQ(GetFileAttributesA((whereTheToolIs + "\\SkinH_EL.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A file held open with no sharing: it exists, so it is not written. Whether it then loads is the
+// system's matter; either the tool runs as always or it ends with a clear message.
+TEST(SkinAbuse, ALockedLibraryIsLeftAsItIsAndTheToolRunsOrEndsClearly) {
+    ToolFolder folder;
+    const std::vector<std::uint8_t> image = framework::ResourceBytes(IDR_SKIN_LIBRARY);
+    ASSERT_TRUE(WriteBytes(folder.Library(), image.data(), image.size()));
+    MainWindowCloser closer;
+    ChildResult run;
+    {
+        framework::UniqueHandle lock(CreateFileA(folder.Library().c_str(), GENERIC_READ, 0 /* no sharing */, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(lock);
+        run = RunTool(folder, closer);
+    }
+    if (run.exitCode == 0) ExpectNormalEnd(run, closer);
+    else ExpectClearFatalEnd(run, closer, folder.Library(), "could not be loaded");
+    EXPECT_EQ(FileBytes(folder.Library()), image);
+}
+
+TEST(SkinAbuse, ABrokenOrForeignLibraryIsLeftAsItIsAndEndsTheToolWithAClearMessage) {
+    const std::vector<std::uint8_t> image = framework::ResourceBytes(IDR_SKIN_LIBRARY);
+    ASSERT_GT(image.size(), 64u);
+    const struct {
+        const char* what;
+        std::function<bool(const ToolFolder&)> make;
+        const char* saying;
+    } cases[] = {
+        {"a few bytes", [&](const ToolFolder& f) { return WriteBytes(f.Library(), image.data(), 64); },
+         "could not be loaded"},
+        {"half the image", [&](const ToolFolder& f) { return WriteBytes(f.Library(), image.data(), image.size() / 2); },
+         "could not be loaded"},
+        {"a folder", [](const ToolFolder& f) { return CreateDirectoryA(f.Library().c_str(), nullptr) != FALSE; },
+         "a folder of that name is in the way"},
+        {"another program's library",
+         [](const ToolFolder& f) {
+             return CopyFileA(BesideTest(kForeignLibrary).c_str(), f.Library().c_str(), TRUE) != FALSE;
+         },
+         "has no entry point SkinH_SetAero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolFolder folder;
+        ASSERT_TRUE(c.make(folder));
+        const std::vector<std::uint8_t> before = FileBytes(folder.Library());
+        const bool wasFolder = IsDirectory(folder.Library());
+        MainWindowCloser closer;
+        const ChildResult run = RunTool(folder, closer);
+        ExpectClearFatalEnd(run, closer, folder.Library(), c.saying);
+        EXPECT_EQ(FileBytes(folder.Library()), before) << "replaced";
+        EXPECT_EQ(IsDirectory(folder.Library()), wasFolder);
+    }
+}
