@@ -37,6 +37,9 @@ fi
 # when idle (as during a long build) is started again by whichever client comes first, and several
 # test processes starting at once can race that start and wait for ever.
 wineserver -p >/dev/null 2>&1 || true
+# Start the session's own processes (services, the desktop) here, with no output attached: started
+# by a test instead, they would inherit its output pipe and keep CTest waiting for the test to end.
+wine rundll32.exe user32.dll,MessageBeep </dev/null >/dev/null 2>&1 || true
 
 quorvel_stop_screen() {
     wineserver -k >/dev/null 2>&1 || true
