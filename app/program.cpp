@@ -8,9 +8,17 @@
 #include "events/intercept.h"
 #include "framework/runtime.h"
 #include "util/hotkeys.h"
+#include "util/press_key.h"
 
 特效类* effectsObject = nullptr;
 事件拦截类* interceptorObject = nullptr;
+
+namespace {
+
+// A pick's press holds W for 50 ms; a start thread may be in that hold when the window closes.
+constexpr DWORD kLongestHoldMs = 200;
+
+}  // namespace
 
 std::int32_t ProgramEntry() {
     framework::Initialise();
@@ -18,6 +26,9 @@ std::int32_t ProgramEntry() {
     framework::SetExitRoutine(ReleaseModuleObjects);
     CreateMainWindow();
     framework::RunMessageLoop();
+    // The threads end with the process: one cut off between W down and W up would leave W held
+    // for the game.
+    WaitForPressesToRelease(kLongestHoldMs);
     return 0;
 }
 

@@ -2,8 +2,10 @@
 # CPU cost of Quorvel under Wine against the floor program (only the mandated calls at their rates).
 # Counts the program's own process together with wineserver and Xvfb, over a minute each:
 #   idle            Quorvel.exe after start-up
-#   yellow armed    Quorvel.exe after the 1 key, with no yellow card ever showing
+#   yellow armed    Quorvel.exe after the 1 key (pressed in a window of bench_press_key.exe, as in a
+#                   game), with no yellow card ever showing
 #   floor           bench_floor.exe
+#   floor, watch    bench_floor.exe --watch: the floor with an armed watch's calls every 100 ms
 # Usage: bench/cost.sh [seconds]   (default 60). Builds first; prints a table and the ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,8 +26,6 @@ ticks() {  # utime + stime of one pid, in clock ticks (the name in field 2 has n
     fi
 }
 
-pid_of() { pgrep -n -f "$1" || true; }
-
 # The wineserver of this prefix: it works in /tmp/.wine-UID/server-DEV-INODE of the prefix directory.
 our_wineserver() {
     local want pid
@@ -35,15 +35,16 @@ our_wineserver() {
     done
 }
 
-measure() {  # label, exe pattern, command...
-    local label=$1 pattern=$2
-    shift 2
+measure() {  # label, command...
+    local label=$1
+    shift
+    # wine runs the program in the process it starts, so its id is the program's; other runs of the
+    # same program on this machine are not ours to count or to end.
     "$@" >/dev/null 2>&1 &
+    local program=$!
     sleep 4
-    local program server xvfb
-    program=$(pid_of "$pattern")
+    local server xvfb=${quorvel_xvfb_pid:-}
     server=$(our_wineserver)
-    xvfb=$(pgrep -n -f "Xvfb $DISPLAY" || true)
     [ "$label" = "yellow armed" ] && wine "$build/bench_press_key.exe" 0x31 && sleep 1
     local p0 s0 x0 p1 s1 x1
     p0=$(ticks "$program"); s0=$(ticks "$server"); x0=$(ticks "$xvfb")
@@ -54,15 +55,19 @@ measure() {  # label, exe pattern, command...
         'BEGIN { printf "%-14s program %6.2f s  wineserver %6.2f s  Xvfb %6.2f s  total %6.2f s  (%.1f %% of a core)\n",
                  l, p/hz, s/hz, x/hz, (p+s+x)/hz, 100*(p+s+x)/hz/t }'
     echo "$label $(( (p1 - p0) + (s1 - s0) + (x1 - x0) ))" >> "$results"
-    pkill -f "$pattern" || true
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
     sleep 1
 }
 
 results=$(mktemp)
 echo "CPU over $seconds s each (program + wineserver + Xvfb):"
-measure "floor" "bench_floor.exe" wine "$build/bench_floor.exe"
-measure "idle" "Quorvel.exe" wine "$build/Quorvel.exe"
-measure "yellow armed" "Quorvel.exe" wine "$build/Quorvel.exe"
-awk '{ v[$1 == "floor" ? "floor" : ($1 == "idle" ? "idle" : "armed")] = $NF }
-     END { if (v["floor"] > 0) printf "ratio tool/floor: idle %.2f, yellow armed %.2f\n", v["idle"]/v["floor"], v["armed"]/v["floor"] }' "$results"
+measure "floor" wine "$build/bench_floor.exe"
+measure "floor, watch" wine "$build/bench_floor.exe" --watch
+measure "idle" wine "$build/Quorvel.exe"
+measure "yellow armed" wine "$build/Quorvel.exe"
+awk '{ v[$1 == "floor" ? "floor" : ($1 == "floor," ? "watch" : ($1 == "idle" ? "idle" : "armed"))] = $NF }
+     END { if (v["floor"] > 0 && v["watch"] > 0)
+               printf "ratio tool/floor: idle %.2f, yellow armed %.2f (against the floor with a watch)\n",
+                      v["idle"]/v["floor"], v["armed"]/v["watch"] }' "$results"
 rm -f "$results"

@@ -1,16 +1,20 @@
 // The floor for the cost benchmark: a program that makes only the calls the tool's design mandates,
 // at their rates, and nothing else. A UI thread with one window polls 255 key states every 10 ms and
 // samples three lookups and three screen reads every 70 ms; a second thread makes the docking pass
-// every 20 ms. Runs until its window is closed or for the seconds given on its command line.
+// every 20 ms. With --watch it also makes an armed watch's mandated calls: every 100 ms a comparison
+// of the sampled colour and a trim of the working set. Runs until its window is closed or for the
+// seconds given on its command line:  bench_floor [--watch] [seconds]
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-constexpr UINT_PTR kPollTimer = 1, kSampleTimer = 2, kEndTimer = 3;
-constexpr int kPollMs = 10, kSampleMs = 70, kDockPassMs = 20;
+constexpr UINT_PTR kPollTimer = 1, kSampleTimer = 2, kEndTimer = 3, kWatchTimer = 4;
+constexpr int kPollMs = 10, kSampleMs = 70, kDockPassMs = 20, kWatchMs = 100;
 volatile LONG sink;
+volatile LONG sampled;
 
 void PollKeys() {
     SHORT states[256];
@@ -24,7 +28,7 @@ void SamplePixel() {
         POINT origin{0, 0};
         HDC screen = GetDC(nullptr);
         if (client) ClientToScreen(client, &origin);
-        sink = static_cast<LONG>(GetPixel(screen, origin.x + 742, origin.y + 817));
+        sampled = static_cast<LONG>(GetPixel(screen, origin.x + 742, origin.y + 817));
         ReleaseDC(nullptr, screen);
     }
 }
@@ -56,6 +60,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_TIMER:
         if (wParam == kSampleTimer) SamplePixel();
+        if (wParam == kWatchTimer) {
+            sink = sampled == 0x0031F3FF;
+            SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+        }
         if (wParam == kEndTimer) DestroyWindow(hwnd);
         return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -78,7 +86,14 @@ int main(int argc, char** argv) {
                                 478, nullptr, nullptr, instance, nullptr);
     SetTimer(nullptr, 16661, kPollMs, OnPollTimer);
     SetTimer(hwnd, kSampleTimer, kSampleMs, nullptr);
-    if (const int seconds = argc > 1 ? std::atoi(argv[1]) : 0; seconds > 0) SetTimer(hwnd, kEndTimer, seconds * 1000u, nullptr);
+    int seconds = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--watch") == 0)
+            SetTimer(hwnd, kWatchTimer, kWatchMs, nullptr);
+        else
+            seconds = std::atoi(argv[i]);
+    }
+    if (seconds > 0) SetTimer(hwnd, kEndTimer, seconds * 1000u, nullptr);
     CloseHandle(CreateThread(nullptr, 0, DockPasses, hwnd, 0, nullptr));
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);

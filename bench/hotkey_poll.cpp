@@ -1,5 +1,10 @@
 // How long one hotkey poll and one sampler tick take: the two things the UI thread does on every
 // 10 ms and 70 ms timer for the whole run. Prints microseconds per call.
+//
+// The poll is measured three ways, since under Wine a key-state read costs more on a thread that owns
+// a window (the tool's UI thread does), and more again once that thread has translated a key message
+// (the tool's window had the focus and was typed into). The sampler is measured with and without a
+// game client window to find.
 #include <windows.h>
 
 #include <chrono>
@@ -7,6 +12,7 @@
 
 #include "card/card_pick.h"
 #include "framework/runtime.h"
+#include "tools/practice/practice_window.h"
 #include "util/hotkeys.h"
 #include "util/pixel.h"
 #include "util/window_helpers.h"
@@ -23,6 +29,44 @@ double MicrosecondsPerCall(int calls, Work work) {
     return took.count() / calls;
 }
 
+void HandleMessagesFor(DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(1);
+    }
+}
+
+void PrintRow(const char* what, double microseconds) { std::printf("%-62s %8.2f us\n", what, microseconds); }
+
+double PrintPoll(const char* what) {
+    MicrosecondsPerCall(50, PollHotkeys);  // warm-up
+    const double poll = MicrosecondsPerCall(2000, PollHotkeys);
+    PrintRow(what, poll);
+    return poll;
+}
+
+// A focused window of this thread, which PressA then types into; the bench's loop translates the
+// key as the tool's loop does. Left to the process's end: under Wine here a shown window's
+// destruction waits 2 s.
+void TypeIntoOwnWindow() {
+    HWND window = CreateWindowExA(0, "STATIC", "poll bench", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr,
+                                  nullptr, nullptr);
+    SetForegroundWindow(window);
+    HandleMessagesFor(100);
+}
+
+void PressA() {
+    keybd_event('A', static_cast<BYTE>(MapVirtualKeyA('A', 0)), 0, 0);
+    HandleMessagesFor(60);
+    keybd_event('A', static_cast<BYTE>(MapVirtualKeyA('A', 0)), KEYEVENTF_KEYUP, 0);
+    HandleMessagesFor(100);
+}
+
 }  // namespace
 
 int main() {
@@ -32,19 +76,27 @@ int main() {
     AddHotkey(NeverFires, 0x32);
     AddHotkey(NeverFires, 0x33);
 
-    MicrosecondsPerCall(50, PollHotkeys);  // warm-up
-    std::printf("PollHotkeys, 3 entries, 255 key reads:  %8.1f us\n", MicrosecondsPerCall(2000, PollHotkeys));
-    std::printf("GetAsyncKeyState, one key:              %8.2f us\n",
-                MicrosecondsPerCall(20000, [] { GetAsyncKeyState(0x31); }));
-    std::printf("SampleCardColor, no game client:        %8.1f us\n", MicrosecondsPerCall(300, SampleCardColor));
-    std::printf("ReadPixelColor, one channel:            %8.1f us\n",
-                MicrosecondsPerCall(300, [] { ReadPixelColor(nullptr, true, 742, 817, 1); }));
-    std::printf("FindGameClient:                         %8.1f us\n", MicrosecondsPerCall(2000, [] { FindGameClient(); }));
-    std::printf("TrimWorkingSet(-1):                     %8.1f us\n",
-                MicrosecondsPerCall(2000, [] { TrimWorkingSet(-1); }));
-    const double pollShare = MicrosecondsPerCall(2000, PollHotkeys) / 10000.0 * 100.0;
-    const double sampleShare = MicrosecondsPerCall(300, SampleCardColor) / 70000.0 * 100.0;
-    std::printf("UI thread busy: poll %.2f %% of its 10 ms, sampler %.2f %% of its 70 ms\n", pollShare, sampleShare);
+    PrintPoll("PollHotkeys (3 entries, 255 key reads), no window on the thread");
+    TypeIntoOwnWindow();
+    const double poll = PrintPoll("PollHotkeys, a window on the thread");
+    PressA();
+    const double pollTyped = PrintPoll("PollHotkeys, after the thread translated a key message");
+    PrintRow("GetAsyncKeyState, one key, as just above", MicrosecondsPerCall(20000, [] { GetAsyncKeyState(0x31); }));
+
+    PrintRow("SampleCardColor, no game client", MicrosecondsPerCall(300, SampleCardColor));
+    practice::PracticeWindowSettings hidden;
+    hidden.shown = false;
+    hidden.quitOnDestroy = false;
+    HWND client = practice::CreatePracticeWindow(std::move(hidden));
+    const double sampleWithClient = MicrosecondsPerCall(300, SampleCardColor);
+    PrintRow("SampleCardColor, a game client found", sampleWithClient);
+    PrintRow("ReadPixelColor, one channel (GetDC, GetPixel, ReleaseDC)",
+             MicrosecondsPerCall(300, [client] { ReadPixelColor(client, true, 742, 817, 1); }));
+    PrintRow("FindGameClient", MicrosecondsPerCall(2000, [] { FindGameClient(); }));
+    PrintRow("TrimWorkingSet(-1)", MicrosecondsPerCall(2000, [] { TrimWorkingSet(-1); }));
+    std::printf("UI thread busy: poll %.1f %% of its 10 ms (%.1f %% after a translated key), sampler %.1f %% of its "
+                "70 ms\n",
+                poll / 100.0, pollTyped / 100.0, sampleWithClient / 700.0);
     ReleaseHotkeyRegistry();
     ReleaseSamplerTexts();
     return 0;

@@ -1,6 +1,6 @@
 #include "util/press_key.h"
 
-#include <windows.h>
+#include <atomic>
 
 #include "util/pumping_delay.h"
 
@@ -9,6 +9,9 @@ namespace {
 constexpr std::int32_t kDefaultWaitMs = 50;
 constexpr std::int32_t kDownOnly = 3;
 constexpr std::int32_t kUpOnly = 4;
+
+// Full presses of all threads whose key is down now.
+std::atomic<int> pressesHoldingKeys{0};
 
 void SendKeyEvent(std::int32_t virtualKey, DWORD flags) {
     const UINT scanCode = MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);
@@ -32,8 +35,19 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::op
         SendKeyEvent(virtualKey, up);
         return;
     }
+    ++pressesHoldingKeys;
     SendKeyEvent(virtualKey, down);
     PumpingDelay(chosenMode);
     SendKeyEvent(virtualKey, up);
+    --pressesHoldingKeys;
     PumpingDelay(chosenMode);
+}
+
+bool WaitForPressesToRelease(DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (pressesHoldingKeys.load() > 0) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(1);
+    }
+    return true;
 }

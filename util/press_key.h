@@ -1,6 +1,8 @@
 #pragma once
 // Synthesised key presses through the system's input stream, to whatever window has the focus.
 
+#include <windows.h>
+
 #include <cstdint>
 #include <optional>
 
@@ -9,3 +11,8 @@
 // no character (arrows, function keys, Shift, Ctrl, Alt). The waits keep the thread's messages handled.
 void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode = std::nullopt,
               std::optional<bool> extended = std::nullopt);
+
+// Waits, without handling messages, until no press of any thread is between its down and its up, or
+// until timeoutMs has passed; true when none is. A thread that ends with the process in the middle of
+// a press would leave its key held down for whatever window has the focus.
+bool WaitForPressesToRelease(DWORD timeoutMs);

@@ -6,6 +6,7 @@
 
 #include "input/desktop.h"
 #include "util/press_key.h"
+#include "util/window_helpers.h"
 
 namespace {
 
@@ -101,6 +102,25 @@ TEST_F(PressKeyTest, UnknownKeyIsSentWithScanCodeZero) {
     EXPECT_EQ(events[0].scanCode, 0u);
     // It makes no character, so it goes as an extended key.
     EXPECT_TRUE(events[0].extended);
+}
+
+DWORD WINAPI PressW(void*) {
+    PressKey(0x57);
+    return 0;
+}
+
+// What shutdown relies on: once the wait returns, no thread still holds its key down.
+TEST_F(PressKeyTest, TheWaitForPressesEndsOnlyWhenEveryKeyIsUpAgain) {
+    EXPECT_TRUE(WaitForPressesToRelease(0));
+    for (int i = 0; i < 3; ++i) ASSERT_NE(StartThread(PressW), 0u);
+    const DWORD start = GetTickCount();
+    while (recorder.CountDowns(0x57) == 0 && GetTickCount() - start < 2000) desktop::HandleMessagesFor(1);
+    ASSERT_GT(recorder.CountDowns(0x57), 0) << "no press began";
+    EXPECT_FALSE(WaitForPressesToRelease(0)) << "a press in its hold was not seen";
+    EXPECT_TRUE(WaitForPressesToRelease(1000));
+    EXPECT_GE(GetAsyncKeyState(0x57), 0);
+    desktop::HandleMessagesFor(150);  // the threads' last waits, before the next case
+    EXPECT_EQ(recorder.CountDowns(0x57), 3);
 }
 
 }  // namespace
