@@ -41,6 +41,13 @@ wineserver -p >/dev/null 2>&1 || true
 # by a test instead, they would inherit its output pipe and keep CTest waiting for the test to end.
 wine rundll32.exe user32.dll,MessageBeep </dev/null >/dev/null 2>&1 || true
 
+# The desktop process ends a second after its last user does (during a long build, say): the built
+# keeper holds it open from here to quorvel_stop_screen.
+quorvel_keep_desktop() {
+    wine "$quorvel_root/build/mingw-x86/QuorvelDesktopKeeper.exe" </dev/null >/dev/null 2>&1 ||
+        echo "warning: Wine's desktop could not be held open; tests may wait for ever" >&2
+}
+
 quorvel_stop_screen() {
     wineserver -k >/dev/null 2>&1 || true
     [ -n "${quorvel_xvfb_pid:-}" ] && kill "$quorvel_xvfb_pid" 2>/dev/null || true
