@@ -44,13 +44,14 @@ public:
         return kMargin - (place.right - place.left);
     }
 
-
 protected:
     void ExpectCleanEnd(const char* state) {
         SCOPED_TRACE(state);
         EXPECT_EQ(tool_->process.WaitForExit(10000), std::optional<DWORD>(0));
         EXPECT_FALSE(ADialogIsShowing());
-        // A press cut off between its down and its up would leave W held for the game.
+        // A press cut off between its down and its up would leave W held for the game. Under Wine
+        // without a window manager the close itself waits 2 s, so every press ends before the process
+        // does and this holds anyway; on Windows the process ends at once.
         practice::Wait(100);
         EXPECT_FALSE(GetAsyncKeyState('W') < 0) << "W is left down";
         ReleaseKeys();
@@ -114,6 +115,7 @@ TEST_F(Closing, EveryStateEndsWithExitCode0) {
              EXPECT_TRUE(SpinUntil([&] { return PlaceOf(t.ToolWindow()).left > hidden; }));
              t.Close();
          }},
+        // Wine's move loop takes the quit message for itself when the window is closed in it.
         {"in a drag of its window",
          [](Closing& t, KeyRecorder&) {
              const RECT place = PlaceOf(t.ToolWindow());
@@ -125,6 +127,7 @@ TEST_F(Closing, EveryStateEndsWithExitCode0) {
                  mouse_event(MOUSEEVENTF_MOVE, -10, 5, 0, 0);
                  practice::Wait(30);
              }
+             EXPECT_LT(PlaceOf(t.ToolWindow()).left, place.left) << "the window is not being dragged";
              t.Close();
              practice::Wait(100);
              mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);

@@ -24,7 +24,7 @@ void EachAlone() {
 }
 
 // Chords and overlaps, with a modifier held over some of them; Alt only ever with a number, so it
-// never opens a menu by itself.
+// never opens a menu by itself. The Windows key stays out: on Windows, Windows+1 starts a program.
 void TogetherWithModifiers() {
     for (int i = 0; i < 80; ++i) {
         const BYTE first = kHotkeys[i % 3], second = kHotkeys[(i + 1) % 3], third = kHotkeys[(i + 2) % 3];
