@@ -8,14 +8,18 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win32
 
 if [ -z "${DISPLAY:-}" ]; then
-    # Pick a free display number so parallel runs on one machine do not share a screen.
-    for n in $(seq 91 400); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { quorvel_display=$n; break; }
-    done
-    Xvfb ":$quorvel_display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+    # The server picks a free display number itself and writes it to fd 3, so runs started at the
+    # same moment on one machine never share a screen.
+    quorvel_display_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$quorvel_display_file" >/dev/null 2>&1 &
     quorvel_xvfb_pid=$!
-    export DISPLAY=":$quorvel_display"
-    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$quorvel_display" ] && break; sleep 0.1; done
+    for _ in $(seq 1 100); do [ -s "$quorvel_display_file" ] && break; sleep 0.1; done
+    export DISPLAY=":$(tr -dc 0-9 <"$quorvel_display_file")"
+    rm -f "$quorvel_display_file"
+    if [ "$DISPLAY" = ":" ]; then
+        echo "Xvfb did not start" >&2
+        return 1 2>/dev/null || exit 1
+    fi
 fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
