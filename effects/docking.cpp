@@ -60,7 +60,8 @@ void OnDockedMoving(RECT& proposed) {
     DockingState.taskbarHeight = TaskbarHeight();
     const framework::Component docked = DockedComponent();
     const MovingAdjustment adjustment = AdjustMovingRectangle(proposed, ReadPlace(docked), DockingState.screenWidth,
-                                                              DockingState.screenHeight, DockingState.taskbarHeight);
+                                                              DockingState.screenHeight, DockingState.taskbarHeight,
+                                                              DockingState.savedHeight);
     proposed = adjustment.rect;
     if (adjustment.restoresSavedHeight) {
         framework::SetHeight(docked, DockingState.savedHeight);
@@ -244,7 +245,7 @@ std::int32_t TaskbarHeightFrom(std::optional<RECT> taskbar) {
 }
 
 MovingAdjustment AdjustMovingRectangle(const RECT& proposed, WindowPlace place, int screenWidth, int screenHeight,
-                                       int taskbarHeight) {
+                                       int taskbarHeight, int savedHeight) {
     const int fullHeight = screenHeight - taskbarHeight;
     const int w = place.width, h = place.height;
     RECT r = proposed;
@@ -262,7 +263,7 @@ MovingAdjustment AdjustMovingRectangle(const RECT& proposed, WindowPlace place, 
     }
     if (place.left == 0 || place.left == screenWidth - w) {
         r.top = 0;
-        return {r, true};
+        return {r, savedHeight > 0};
     }
     return {r};
 }

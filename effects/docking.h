@@ -84,12 +84,13 @@ std::int32_t TaskbarHeightFrom(std::optional<RECT> taskbar);
 struct MovingAdjustment {
     RECT rect{};
     // The window is at full height and leaves its edge: it takes savedHeight back, and the
-    // rectangle's bottom becomes the height that then reads back.
+    // rectangle's bottom becomes the height that then reads back. Not when no height was saved
+    // (the window reached full height without a drag the monitor saw): it keeps the one it has.
     bool restoresSavedHeight = false;
 };
 
 MovingAdjustment AdjustMovingRectangle(const RECT& proposed, WindowPlace place, int screenWidth, int screenHeight,
-                                       int taskbarHeight);
+                                       int taskbarHeight, int savedHeight);
 
 // Both ends included.
 bool MouseInside(WindowPlace place, POINT mouse);

@@ -195,7 +195,21 @@ void 事件拦截类::AddMessage32885Handler(HWND windowHandle, MessageHandler r
 void CreateInterceptRegistry() { InterceptRegistry.clear(); }
 
 // Swapped with an empty array so that the storage itself is given back, not only the records.
-void ReleaseInterceptRegistry() { std::vector<InterceptRecord>().swap(InterceptRegistry); }
+void ReleaseInterceptRegistry() {
+    // Member destructors would run in reverse field order, so the lists are freed here first.
+    static constexpr HandlerList InterceptRecord::*kListsInFieldOrder[] = {
+        &InterceptRecord::mouseMoveHandlers, &InterceptRecord::leftDownHandlers,
+        &InterceptRecord::leftUpHandlers,    &InterceptRecord::leftDoubleClickHandlers,
+        &InterceptRecord::rightDownHandlers, &InterceptRecord::rightUpHandlers,
+        &InterceptRecord::keyDownHandlers,   &InterceptRecord::keyUpHandlers,
+        &InterceptRecord::charHandlers,      &InterceptRecord::spareHandlers,
+        &InterceptRecord::closeHandlers,     &InterceptRecord::quitHandlers,
+        &InterceptRecord::message32885Handlers,
+    };
+    for (InterceptRecord& record : InterceptRegistry)
+        for (HandlerList InterceptRecord::*list : kListsInFieldOrder) HandlerList().swap(record.*list);
+    std::vector<InterceptRecord>().swap(InterceptRegistry);
+}
 
 LRESULT CALLBACK InterceptWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const std::size_t position = FindRecordPosition(hwnd);
@@ -221,7 +235,11 @@ LRESULT CALLBACK InterceptWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 }
 
 std::int32_t ModifierMask() {
-    return (QueryKeyState(VK_CONTROL) ? 1 : 0) + (QueryKeyState(VK_SHIFT) ? 2 : 0) + (QueryKeyState(VK_MENU) ? 4 : 0);
+    // Read one after the other, Ctrl first: the order of the operands of + is not fixed.
+    std::int32_t mask = QueryKeyState(VK_CONTROL) ? 1 : 0;
+    mask += QueryKeyState(VK_SHIFT) ? 2 : 0;
+    mask += QueryKeyState(VK_MENU) ? 4 : 0;
+    return mask;
 }
 
 MousePoint MouseCoordinates(LPARAM lParam) {

@@ -32,7 +32,9 @@ bool PlaceOf(Component component, RECT& place) {
     return true;
 }
 
-void MoveTo(Component component, int left, int top, int width, int height) {
+// keep is SWP_NOSIZE or SWP_NOMOVE when only the position or only the size changes: given a size,
+// an overlapped window's default handling pulls it up to its minimum track size.
+void MoveTo(Component component, int left, int top, int width, int height, UINT keep) {
     if (component.control != 0) {
         if (ControlState* control = OwnControl(component); control && !control->hwnd) {
             control->rect = {left, top, left + width, top + height};
@@ -42,16 +44,16 @@ void MoveTo(Component component, int left, int top, int width, int height) {
         }
     }
     if (HWND hwnd = ComponentHandle(component))
-        SetWindowPos(hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | keep);
 }
 
 template <typename Change>
-void ChangePlace(Component component, Change change) {
+void ChangePlace(Component component, UINT keep, Change change) {
     RECT place;
     if (!PlaceOf(component, place)) return;
     int left = place.left, top = place.top, width = place.right - place.left, height = place.bottom - place.top;
     change(left, top, width, height);
-    MoveTo(component, left, top, width, height);
+    MoveTo(component, left, top, width, height, keep);
 }
 
 bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
@@ -78,10 +80,10 @@ int GetTop(Component component) { RECT r; return PlaceOf(component, r) ? r.top :
 int GetWidth(Component component) { RECT r; return PlaceOf(component, r) ? r.right - r.left : 0; }
 int GetHeight(Component component) { RECT r; return PlaceOf(component, r) ? r.bottom - r.top : 0; }
 
-void SetLeft(Component component, int value) { ChangePlace(component, [&](int& l, int&, int&, int&) { l = value; }); }
-void SetTop(Component component, int value) { ChangePlace(component, [&](int&, int& t, int&, int&) { t = value; }); }
-void SetWidth(Component component, int value) { ChangePlace(component, [&](int&, int&, int& w, int&) { w = value; }); }
-void SetHeight(Component component, int value) { ChangePlace(component, [&](int&, int&, int&, int& h) { h = value; }); }
+void SetLeft(Component component, int value) { ChangePlace(component, SWP_NOSIZE, [&](int& l, int&, int&, int&) { l = value; }); }
+void SetTop(Component component, int value) { ChangePlace(component, SWP_NOSIZE, [&](int&, int& t, int&, int&) { t = value; }); }
+void SetWidth(Component component, int value) { ChangePlace(component, SWP_NOMOVE, [&](int&, int&, int& w, int&) { w = value; }); }
+void SetHeight(Component component, int value) { ChangePlace(component, SWP_NOMOVE, [&](int&, int&, int&, int& h) { h = value; }); }
 
 int GetBorderStyle(Component component) { return OwnBorder(component); }
 void SetBorderStyle(Component component, int style) { ApplyOwnBorder(component, style); }

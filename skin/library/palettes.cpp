@@ -25,10 +25,12 @@ struct Palette {
 constexpr ButtonShape kSquare = ButtonShape::Square, kRounded = ButtonShape::Rounded, kRound = ButtonShape::Round;
 using T = Texture;
 
-// Skin 2 is the tool's: deep indigo and gold to match the banner, a thin gold rule over the panel.
+// Skin 2 is the tool's: deep indigo and gold to match the banner, a thin gold rule over the panel, and
+// a caption low enough that the 243 x 478 panel's client is as high as its 240 x 456 picture box
+// (one column narrower: a wider client would show a column of the window's white).
 constexpr Palette kPalettes[kBuiltInSkinCount] = {
     {"Classic Steel", 0x5A7FB0, 0x2D5186, 0x3B5F94, 0x7FA8E0, 0xFFFFFF, 0xE6EEF8, T::Brushed, kRounded, 24, 3, 35, kShadow, "Tahoma"},
-    {"Midnight Gold", 0x2B2070, 0x100B36, 0x18124C, 0xF2C14E, 0xFFE38A, 0xD8D2F4, T::None, kRounded, 26, 2, 24, kSeparator | kShadow, "Tahoma"},
+    {"Midnight Gold", 0x2B2070, 0x100B36, 0x18124C, 0xF2C14E, 0xFFE38A, 0xD8D2F4, T::None, kRounded, 20, 2, 24, kSeparator | kShadow, "Tahoma"},
     {"Graphite", 0x4A4E54, 0x2B2E33, 0x33363B, 0x8A9BB0, 0xF0F0F0, 0xC9CDD2, T::Carbon, kSquare, 24, 2, 12, kShadow, "Tahoma"},
     {"Emerald Night", 0x1E5A43, 0x0C2B20, 0x123A2C, 0x3DDC97, 0xE8FFF4, 0xBFE8D6, T::Noise, kRounded, 26, 2, 18, kSeparator, "Verdana"},
     {"Ruby", 0x8E1F2F, 0x4E0C17, 0x5F1320, 0xFF6B81, 0xFFF0F2, 0xF5C9D0, T::None, kRound, 25, 3, 30, kShadow, "Tahoma"},

@@ -61,6 +61,7 @@ TEST(DockingMoving, ProposedRectangles) {
         WindowPlace place;
         RECT expected;
         bool restores;
+        int saved = 478;
     };
     const std::vector<Case> cases = {
         {"left edge", {0, 300, 243, 778}, normal, {0, 0, 243, full}, false},
@@ -74,6 +75,10 @@ TEST(DockingMoving, ProposedRectangles) {
         {"on the screen", {1, 0, 244, 478}, normal, {1, 0, 244, 478}, false},
         {"full height off the left edge", {12, 5, 255, 5 + full}, {0, 0, 243, full}, {12, 0, 255, 5 + full}, true},
         {"full height off the right edge", {1340, 0, 1583, full}, {1357, 0, 243, full}, {1340, 0, 1583, full}, true},
+        // Moved to full height by the keyboard, so no drag saved a height: a height of 0 would make
+        // the window vanish.
+        {"full height off the edge, nothing saved", {12, 5, 255, 5 + full}, {0, 0, 243, full}, {12, 0, 255, 5 + full},
+         false, 0},
         // Full height somewhere else (say the screen changed): nothing to give back.
         {"full height in the middle", {700, 10, 943, 10 + full}, {690, 0, 243, full}, {700, 10, 943, 10 + full}, false},
         {"full height dragged upward", {700, -10, 943, full - 10}, {690, 0, 243, full}, {700, -10, 943, full - 10},
@@ -81,7 +86,8 @@ TEST(DockingMoving, ProposedRectangles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const MovingAdjustment a = AdjustMovingRectangle(c.proposed, c.place, kScreenWidth, kScreenHeight, taskbar);
+        const MovingAdjustment a =
+            AdjustMovingRectangle(c.proposed, c.place, kScreenWidth, kScreenHeight, taskbar, c.saved);
         EXPECT_EQ(a.rect, c.expected);
         EXPECT_EQ(a.restoresSavedHeight, c.restores);
     }

@@ -17,11 +17,12 @@ const skin::SkinMetrics& ToolMetrics() {
 }  // namespace
 
 TEST(FrameLayout, ToolWindowKeepsItsPanelVisible) {
-    // MainWindow is 243 x 478 and its panel shows from (2, 2) to (236, 448) of the client area.
+    // MainWindow is 243 x 478 and its panel shows from (2, 2) to (236, 448) of the client area, with
+    // the see-through strip below it.
     const skin::FrameLayout layout = skin::LayoutFrame(ToolMetrics(), {}, 243, 478);
     const skin::Box client = layout.client();
     EXPECT_GE(client.Width(), 236);
-    EXPECT_GE(client.Height(), 448);
+    EXPECT_EQ(client.Height(), 456) << "the strip below the help text shows whole";
     // No white of the window's background beside the 240 x 456 panel.
     EXPECT_LE(client.Width(), 240);
     EXPECT_LE(client.Height(), 456);
@@ -100,7 +101,7 @@ TEST(FrameLayout, ButtonsFollowTheStyle) {
 }
 
 TEST(FrameLayout, TitleLiesBetweenIconAndButtons) {
-    EXPECT_TRUE(skin::LayoutFrame(ToolMetrics(), {}, 120, 300).title.Empty()) << "no room between them";
+    EXPECT_TRUE(skin::LayoutFrame(ToolMetrics(), {}, 100, 300).title.Empty()) << "no room between them";
     for (int width : {200, 243, 800}) {
         const skin::FrameLayout layout = skin::LayoutFrame(ToolMetrics(), {}, width, 300);
         EXPECT_EQ(layout.title.left, layout.icon.right + ToolMetrics().titleGap) << width;
