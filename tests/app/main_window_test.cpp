@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "framework/handles.h"
 #include "support/message_queue.h"
 
@@ -57,8 +58,15 @@ bool Greenish(COLORREF c) { return GetGValue(c) > 150 && GetRValue(c) < 90 && Ge
 
 class MainWindowTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { CreateMainWindow(); }
-    static void TearDownTestSuite() { DestroyAndDrainQuit(MainWindow.self.window); }
+    // The created handler uses the module objects, as after start-up.
+    static void SetUpTestSuite() {
+        CreateModuleObjects();
+        CreateMainWindow();
+    }
+    static void TearDownTestSuite() {
+        DestroyAndDrainQuit(MainWindow.self.window);
+        ReleaseModuleObjects();
+    }
 };
 
 TEST_F(MainWindowTest, CentredWithItsFrame) {

@@ -43,9 +43,9 @@ QUORVEL_CHILD(CloseMainWindow) {
     closer.join();
     // The loop has ended; the exit routine has not run yet and the objects are the ones start-up made.
     if (result != 0 || !effectsObject || !interceptorObject || IsWindow(MainWindow.self.window)) return 10;
-    if (currentSignature || redText || greenText || blueText) return 11;
     framework::Finish();
     if (effectsObject || interceptorObject) return 12;
+    if (currentSignature || redText || greenText || blueText) return 13;
     framework::RunExitRoutine();  // forgotten after its one run: a second release would crash
     return 0;
 }
