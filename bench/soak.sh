@@ -11,4 +11,12 @@ source tools/wine-env.sh
 trap quorvel_stop_screen EXIT
 cmake --preset mingw-x86 >/dev/null
 cmake --build --preset mingw-x86 >/dev/null
-wine build/mingw-x86/bench_soak.exe --minutes "$minutes"
+quorvel_keep_desktop
+# Under Wine's heap checks; any error message Wine prints is counted.
+log="$(mktemp)"
+status=0
+WINEDEBUG=err+all,warn+heap,fixme-all wine build/mingw-x86/bench_soak.exe --minutes "$minutes" \
+    2> >(tee "$log" >&2) || status=$?
+echo "Wine error messages (err:) during the soak: $(grep -c 'err:' "$log" || true)"
+rm -f "$log"
+exit "$status"
