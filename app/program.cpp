@@ -28,6 +28,7 @@ std::int32_t ProgramEntry() {
     framework::RunMessageLoop();
     // The threads end with the process: one cut off between W down and W up would leave W held
     // for the game.
+    RefuseNewPresses();
     WaitForPressesToRelease(kLongestHoldMs);
     return 0;
 }

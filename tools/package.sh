@@ -10,8 +10,10 @@ staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 name="Quorvel-$version"
 mkdir -p "$staging/$name" dist
-cp "$build/Quorvel.exe" "$staging/$name/"
-[ -f "$build/QuorvelPractice.exe" ] && cp "$build/QuorvelPractice.exe" "$staging/$name/"
+for program in Quorvel.exe QuorvelPractice.exe; do
+    [ -f "$build/$program" ] || { echo "package: $build/$program is not built" >&2; exit 1; }
+    cp "$build/$program" "$staging/$name/"
+done
 sed 's/$/\r/' docs/players-readme.txt > "$staging/$name/README.txt"
 rm -f "dist/$name.zip"
 (cd "$staging" && cmake -E tar cf "$OLDPWD/dist/$name.zip" --format=zip "$name")

@@ -10,8 +10,11 @@ constexpr std::int32_t kDefaultWaitMs = 50;
 constexpr std::int32_t kDownOnly = 3;
 constexpr std::int32_t kUpOnly = 4;
 
-// Full presses of all threads whose key is down now.
+// Full presses of all threads whose key is down now, or about to go down.
 std::atomic<int> pressesHoldingKeys{0};
+// Set once at shutdown. A press counts itself before it reads this, and shutdown sets it before it
+// reads the count, so each press is either refused or waited for.
+std::atomic<bool> pressesRefused{false};
 
 void SendKeyEvent(std::int32_t virtualKey, DWORD flags) {
     const UINT scanCode = MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);
@@ -36,12 +39,18 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::op
         return;
     }
     ++pressesHoldingKeys;
+    if (pressesRefused) {
+        --pressesHoldingKeys;
+        return;
+    }
     SendKeyEvent(virtualKey, down);
     PumpingDelay(chosenMode);
     SendKeyEvent(virtualKey, up);
     --pressesHoldingKeys;
     PumpingDelay(chosenMode);
 }
+
+void RefuseNewPresses() { pressesRefused = true; }
 
 bool WaitForPressesToRelease(DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;

@@ -16,3 +16,7 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode = std::n
 // until timeoutMs has passed; true when none is. A thread that ends with the process in the middle of
 // a press would leave its key held down for whatever window has the focus.
 bool WaitForPressesToRelease(DWORD timeoutMs);
+
+// From now on a full press sends nothing. For shutdown, before the wait above: a press that began
+// after the wait had returned would be cut off by the process's end.
+void RefuseNewPresses();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "input/desktop.h"
+#include "support/child_process.h"
 #include "util/press_key.h"
 #include "util/window_helpers.h"
 
@@ -121,6 +122,22 @@ TEST_F(PressKeyTest, TheWaitForPressesEndsOnlyWhenEveryKeyIsUpAgain) {
     EXPECT_GE(GetAsyncKeyState(0x57), 0);
     desktop::HandleMessagesFor(150);  // the threads' last waits, before the next case
     EXPECT_EQ(recorder.CountDowns(0x57), 3);
+}
+
+// Once shutdown has begun, a pick's thread that only now gets to its W sends nothing, so the
+// process's end cannot cut a press in two. In a child: the refusal lasts for the process.
+QUORVEL_CHILD(PressAfterShutdownBegan) {
+    desktop::KeyRecorder& recorder = desktop::FreshKeyRecorder();
+    RefuseNewPresses();
+    PressKey(0x57);
+    desktop::HandleMessagesFor(150);
+    return recorder.CountDowns(0x57) == 0 && WaitForPressesToRelease(0) ? 0 : 1;
+}
+
+TEST(PressKeyAtShutdown, APressAfterTheRefusalSendsNothing) {
+    const ChildResult child = RunChild("PressAfterShutdownBegan");
+    EXPECT_FALSE(child.timedOut);
+    EXPECT_EQ(child.exitCode, 0u);
 }
 
 }  // namespace
