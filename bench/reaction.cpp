@@ -2,7 +2,7 @@
 // through the hotkeys 1, 2 and 3; prints correct locks out of tries and how long the locked card had
 // been showing when the tool's W locked it (median, 95th percentile, maximum), from the client's log.
 //
-//   bench_reaction [--picks N] [--periods 200,300,500] [--self-check]
+//   bench_reaction [--picks N] [--periods 200,300,350,500] [--self-check]
 //
 // --self-check leaves the tool out: the benchmark itself presses W and watches the card point on
 // the screen, which shows what the client, the log and the screen reads add on their own.
@@ -20,8 +20,8 @@ using practice::Card;
 
 namespace {
 
-// After a lock the watch stops its timer only once its W has gone up; a player waits longer than
-// this between picks too.
+// After a lock the watch's own W still takes 100 ms to end; a player waits longer than this between
+// picks too.
 constexpr DWORD kBetweenPicksMs = 400;
 // What the tool's own press holds: W down, 50 ms, W up.
 constexpr DWORD kToolHoldMs = 50;
@@ -30,7 +30,7 @@ constexpr DWORD kFirstWTimeoutMs = 2000;
 
 struct Settings {
     int picks = 10;
-    std::vector<int> periods{200, 300, 500};
+    std::vector<int> periods{200, 300, 350, 500};  // 350: a cycle out of step with the 100 ms ticks
     bool selfCheck = false;
 };
 
@@ -129,7 +129,7 @@ void PrintRow(int periodMs, const char* card, const Tally& tally) {
 int main(int argc, char** argv) {
     Settings settings;
     if (!ParseSettings(argc, argv, settings)) {
-        std::fprintf(stderr, "usage: bench_reaction [--picks N] [--periods 200,300,500] [--self-check]\n");
+        std::fprintf(stderr, "usage: bench_reaction [--picks N] [--periods 200,300,350,500] [--self-check]\n");
         return 2;
     }
     std::printf("Reaction: %s against QuorvelPractice.exe, %d picks per card and period\n",

@@ -13,8 +13,8 @@ namespace {
 constexpr int kCycleMs = 500;
 // Blue shows first, yellow last: a pick sees its card within one cycle of its first W.
 constexpr DWORD kLockTimeoutMs = 3 * kCycleMs * 2 + 2000;
-// A watch stops its timer only after its second W has gone up; a pick started before that could be
-// stopped with it. Players do not pick that fast; the tests wait as long.
+// After a lock the watch's own W still takes 100 ms to end; players do not pick faster than this,
+// and the tests wait as long.
 constexpr DWORD kBetweenPicksMs = 400;
 
 class EndToEnd : public testing::Test {
