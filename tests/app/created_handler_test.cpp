@@ -7,23 +7,14 @@
 #include "app/program.h"
 #include "card/card_pick.h"
 #include "effects/docking.h"
+#include "main_window_fixture.h"
 #include "support/message_queue.h"
 #include "util/hotkeys.h"
 #include "util/pumping_delay.h"
 
 namespace {
 
-class CreatedHandlerTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        CreateModuleObjects();
-        CreateMainWindow();
-    }
-    static void TearDownTestSuite() {
-        DestroyAndDrainQuit(MainWindow.self.window);
-        ReleaseModuleObjects();
-    }
-};
+using CreatedHandlerTest = MainWindowSuite;
 
 TEST_F(CreatedHandlerTest, LayeredAloneWithAlphaAndColourKey) {
     HWND hwnd = MainWindow.self.window;

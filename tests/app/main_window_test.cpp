@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "app/program.h"
+#include "main_window_fixture.h"
 #include "framework/handles.h"
 #include "support/message_queue.h"
 
@@ -56,18 +56,7 @@ private:
 bool Reddish(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 90 && GetBValue(c) < 90; }
 bool Greenish(COLORREF c) { return GetGValue(c) > 150 && GetRValue(c) < 90 && GetBValue(c) < 90; }
 
-class MainWindowTest : public testing::Test {
-protected:
-    // The created handler uses the module objects, as after start-up.
-    static void SetUpTestSuite() {
-        CreateModuleObjects();
-        CreateMainWindow();
-    }
-    static void TearDownTestSuite() {
-        DestroyAndDrainQuit(MainWindow.self.window);
-        ReleaseModuleObjects();
-    }
-};
+using MainWindowTest = MainWindowSuite;
 
 TEST_F(MainWindowTest, CentredWithItsFrame) {
     HWND hwnd = MainWindow.self.window;
