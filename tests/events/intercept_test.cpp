@@ -151,6 +151,11 @@ TEST(InvokeHandler, CallsWithTheValuesGivenUpToTheFirstNotGiven) {
     }
 }
 
+WNDPROC procedureBelow = nullptr;
+LRESULT CALLBACK PassToTheProcedureBelow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcA(procedureBelow, hwnd, message, wParam, lParam);
+}
+
 TEST_F(Intercept, AttachingTwiceKeepsOnePositionAndOneSubclass) {
     const auto before = reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd(), GWL_WNDPROC));
     const std::int32_t position = interceptorObject->AttachWindow(hwnd());
@@ -162,6 +167,13 @@ TEST_F(Intercept, AttachingTwiceKeepsOnePositionAndOneSubclass) {
     EXPECT_EQ(InterceptRegistry.size(), records);
     EXPECT_EQ(InterceptRegistry[records - 1].previousWindowProc, before);
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd(), GWL_WNDPROC)), &InterceptWindowProc);
+
+    // A later attach leaves the procedure alone: one layered over the interceptor stays in place.
+    procedureBelow = reinterpret_cast<WNDPROC>(
+        SetWindowLongA(hwnd(), GWL_WNDPROC, reinterpret_cast<LONG>(&PassToTheProcedureBelow)));
+    EXPECT_EQ(interceptorObject->AttachWindow(hwnd()), position);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd(), GWL_WNDPROC)), &PassToTheProcedureBelow);
+    SetWindowLongA(hwnd(), GWL_WNDPROC, reinterpret_cast<LONG>(procedureBelow));
 
     // Stored twice, the routine runs twice; the window still gets the message once.
     SendMessageW(hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 2));
