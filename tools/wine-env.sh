@@ -40,6 +40,10 @@ fi
 # One server for the whole run, started here and kept until quorvel_stop_screen. A server that ends
 # when idle (as during a long build) is started again by whichever client comes first, and several
 # test processes starting at once can race that start and wait for ever.
+# A server left by a run that was killed would go on serving that run's screen, so it is stopped
+# first; two runs at once in one checkout are not supported (they share the build and the prefix).
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 || true
 # Start the session's own processes (services, the desktop) here, with no output attached: started
 # by a test instead, they would inherit its output pipe and keep CTest waiting for the test to end.
