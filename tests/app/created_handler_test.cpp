@@ -9,6 +9,7 @@
 #include "effects/docking.h"
 #include "main_window_fixture.h"
 #include "support/message_queue.h"
+#include "support/translucency.h"
 #include "util/hotkeys.h"
 #include "util/pumping_delay.h"
 
@@ -21,13 +22,7 @@ TEST_F(CreatedHandlerTest, LayeredAloneWithAlphaAndColourKey) {
     // The system keeps WS_EX_WINDOWEDGE on every captioned window, Windows and Wine alike; of the
     // styles a program sets, the window has WS_EX_LAYERED alone.
     EXPECT_EQ(GetWindowLongA(hwnd, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, WS_EX_LAYERED);
-    COLORREF key = 0;
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    ASSERT_TRUE(GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags));
-    EXPECT_EQ(key, RGB(255, 0, 255));
-    EXPECT_EQ(alpha, 225);
-    EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
+    ExpectToolTranslucency(hwnd);
 }
 
 TEST_F(CreatedHandlerTest, ThreeHotkeysInOrder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/key_recorder.h"
+#include "support/translucency.h"
 #include "tools/practice/practice_driver.h"
 
 using practice::Card;
@@ -103,13 +104,7 @@ TEST_F(EndToEnd, AfterStartUpTheWindowIsLayeredWithAlpha225AndAMagentaKey) {
     // Windows and Wine alike add WS_EX_WINDOWEDGE to every window with a dialog frame or caption,
     // whatever was written (seen under Wine: 0x80100 after writing WS_EX_LAYERED alone).
     EXPECT_EQ(exStyle & ~WS_EX_WINDOWEDGE, WS_EX_LAYERED) << std::hex << exStyle;
-    COLORREF key = 0;
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    ASSERT_TRUE(GetLayeredWindowAttributes(tool_->window, &key, &alpha, &flags));
-    EXPECT_EQ(key, 0xFF00FFu);
-    EXPECT_EQ(alpha, 225);
-    EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA | LWA_COLORKEY));
+    ExpectToolTranslucency(tool_->window);
 }
 
 TEST_F(EndToEnd, KeyStormsNeitherCrashNorLeaveAWatchInAWrongState) {

@@ -7,6 +7,7 @@
 #include "framework/files.h"
 #include "resources/resource_ids.h"
 #include "skinned_window.h"
+#include "support/translucency.h"
 
 using namespace skintest;
 
@@ -252,12 +253,6 @@ TEST_F(SkinnedWindowTest, DrawingSurvivesALaterAnsiSubclassAndLayering) {
     const POINT close = ScreenPoint(hwnd, Centre(layout.buttons[0]).x, Centre(layout.buttons[0]).y);
     EXPECT_EQ(SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)), HTCLOSE);
 
-    COLORREF key = 0;
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    ASSERT_TRUE(GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags));
-    EXPECT_EQ(key, RGB(255, 0, 255));
-    EXPECT_EQ(alpha, 225);
-    EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA | LWA_COLORKEY));
+    ExpectToolTranslucency(hwnd);
     EXPECT_TRUE(GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
 }
