@@ -12,11 +12,11 @@ trap quorvel_stop_screen EXIT
 cmake --preset mingw-x86 >/dev/null
 cmake --build --preset mingw-x86 >/dev/null
 quorvel_keep_desktop
-# Under Wine's heap checks; any error message Wine prints is counted.
+# Under Wine's heap checks; what would fail a test (an error message, a heap warning) is counted.
 log="$(mktemp)"
 status=0
 WINEDEBUG=err+all,warn+heap,fixme-all wine build/mingw-x86/bench_soak.exe --minutes "$minutes" \
     2> >(tee "$log" >&2) || status=$?
-echo "Wine error messages (err:) during the soak: $(grep -c 'err:' "$log" || true)"
+echo "Wine error messages and heap warnings during the soak: $(grep -cE '[0-9a-f]+:(err|warn:heap):' "$log" || true)"
 rm -f "$log"
 exit "$status"
