@@ -1,0 +1,13 @@
+# The units that need no Windows header (at most util/win_values.h), and the table tests that reach
+# them. The host preset builds these natively under sanitisers; the Windows build uses the same files.
+# Paths are relative to the project's root.
+set(QUORVEL_HOST_UNITS
+    skin/library/frame_layout.cpp
+    skin/library/palettes.cpp
+    skin/library/skin_format.cpp
+    tools/practice/practice_options.cpp
+)
+set(QUORVEL_HOST_TESTS
+    tests/practice/options_test.cpp
+    tests/skin/layout_test.cpp
+)
