@@ -6,8 +6,10 @@ set(QUORVEL_HOST_UNITS
     skin/library/palettes.cpp
     skin/library/skin_format.cpp
     tools/practice/practice_options.cpp
+    util/hotkey_state.cpp
 )
 set(QUORVEL_HOST_TESTS
     tests/practice/options_test.cpp
     tests/skin/layout_test.cpp
+    tests/util/hotkey_state_test.cpp
 )
