@@ -2,8 +2,12 @@
 // extended bit, and how long the press takes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
 
+#include "framework/window_object.h"
 #include "input/desktop.h"
 #include "support/child_process.h"
 #include "util/press_key.h"
@@ -138,6 +142,183 @@ TEST(PressKeyAtShutdown, APressAfterTheRefusalSendsNothing) {
     const ChildResult child = RunChild("PressAfterShutdownBegan");
     EXPECT_FALSE(child.timedOut);
     EXPECT_EQ(child.exitCode, 0u);
+}
+
+// Every key event of the system's input stream, as raw input to a window of a thread of its own that
+// does nothing else: what the game sees, whichever window has the focus and whatever the pressing
+// thread is busy with.
+class RawKeyRecorder : public framework::WindowObject<RawKeyRecorder> {
+public:
+    struct Event {
+        unsigned virtualKey;
+        bool up;
+        DWORD time;
+    };
+
+    RawKeyRecorder() {
+        std::atomic<bool> ready{false};
+        thread_ = std::thread([this, &ready] {
+            WNDCLASSW windowClass{};
+            windowClass.lpfnWndProc = Procedure;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = L"QuorvelRawKeyRecorder";
+            RegisterClassW(&windowClass);
+            framework::WindowCreation<wchar_t> creation;
+            creation.className = windowClass.lpszClassName;
+            creation.title = L"raw keys";
+            creation.style = WS_POPUP;
+            HWND hwnd = CreateWindowFor(creation);
+            RAWINPUTDEVICE keyboard{1, 6, RIDEV_INPUTSINK, hwnd};
+            registered_ = RegisterRawInputDevices(&keyboard, 1, sizeof keyboard) != FALSE;
+            ready = true;
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        });
+        while (!ready) Sleep(1);
+    }
+    ~RawKeyRecorder() {
+        PostMessageW(window(), WM_CLOSE, 0, 0);
+        thread_.join();
+    }
+    bool registered() const { return registered_; }
+    std::vector<Event> EventsOf(unsigned virtualKey) {
+        std::lock_guard lock(lock_);
+        std::vector<Event> found;
+        for (const Event& e : events_)
+            if (e.virtualKey == virtualKey) found.push_back(e);
+        return found;
+    }
+
+private:
+    friend class framework::WindowObject<RawKeyRecorder>;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_INPUT: OnInput(reinterpret_cast<HRAWINPUT>(lParam)); break;
+        case WM_DESTROY: {
+            RAWINPUTDEVICE keyboard{1, 6, RIDEV_REMOVE, nullptr};
+            RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
+            PostQuitMessage(0);
+            return 0;
+        }
+        }
+        return DefWindowProcW(window(), message, wParam, lParam);
+    }
+    void OnInput(HRAWINPUT input) {
+        RAWINPUT data{};
+        UINT size = sizeof data;
+        if (GetRawInputData(input, RID_INPUT, &data, &size, sizeof(RAWINPUTHEADER)) == static_cast<UINT>(-1) ||
+            data.header.dwType != RIM_TYPEKEYBOARD)
+            return;
+        std::lock_guard lock(lock_);
+        events_.push_back({data.data.keyboard.VKey, (data.data.keyboard.Flags & RI_KEY_BREAK) != 0, GetTickCount()});
+    }
+
+    std::thread thread_;
+    bool registered_ = false;
+    std::mutex lock_;
+    std::vector<Event> events_;
+};
+
+// A captioned window of the pressing thread, activated: a caption drag and a close both run nested
+// work inside whatever message handling the thread is in.
+class CaptionedWindow : public framework::WindowObject<CaptionedWindow> {
+public:
+    CaptionedWindow() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = L"QuorvelCaptionedWindow";
+        RegisterClassW(&windowClass);
+        framework::WindowCreation<wchar_t> creation;
+        creation.className = windowClass.lpszClassName;
+        creation.title = L"drag me";
+        creation.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        creation.place = {500, 300, 800, 500};
+        CreateWindowFor(creation);
+        SetForegroundWindow(window());
+        desktop::HandleMessagesFor(100);
+    }
+    ~CaptionedWindow() {
+        if (window()) DestroyWindow(window());
+    }
+    POINT CaptionPoint() const {
+        RECT frame;
+        GetWindowRect(window(), &frame);
+        return {frame.left + 100, frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    }
+    std::atomic<bool> moveLoopEntered{false};
+
+private:
+    friend class framework::WindowObject<CaptionedWindow>;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_ENTERSIZEMOVE) moveLoopEntered = true;
+        return DefWindowProcW(window(), message, wParam, lParam);
+    }
+};
+
+void MoveCursorTo(POINT point) {
+    SetCursorPos(point.x, point.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+}
+
+// The up must follow the down after its 50 ms while the pressing thread is held in a move loop (a
+// caption drag begun inside the press) or in a window's destruction (a close at that moment).
+TEST(PressKeyInsideNestedWork, TheUpFollowsTheDownAfterItsWaitWhateverTheThreadIsDoing) {
+    RawKeyRecorder raw;
+    ASSERT_TRUE(raw.registered());
+    enum class Work { Drag, Close };
+    for (Work work : {Work::Drag, Work::Close}) {
+        SCOPED_TRACE(work == Work::Drag ? "caption drag" : "close");
+        auto window = std::make_unique<CaptionedWindow>();
+        const HWND hwnd = window->window();
+        const POINT caption = window->CaptionPoint();
+        ASSERT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+        const std::size_t before = raw.EventsOf(0x57).size();
+        std::atomic<bool> done{false};
+        std::thread hand([&] {
+            // Begins once W is down, so the work lands inside the press.
+            while (raw.EventsOf(0x57).size() == before) Sleep(1);
+            if (work == Work::Close) {
+                PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                return;
+            }
+            MoveCursorTo(caption);
+            mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+            for (int step = 1; step <= 10; ++step) {
+                Sleep(60);
+                MoveCursorTo({caption.x + 8 * step, caption.y + 4 * step});
+            }
+            mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+            // A move loop that missed the release would hold the test for ever; Escape ends it.
+            for (int wait = 0; wait < 200 && !done; ++wait) Sleep(10);
+            if (!done) PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        const DWORD start = GetTickCount();
+        PressKey(0x57);
+        const DWORD took = GetTickCount() - start;
+        done = true;
+        hand.join();
+        desktop::HandleMessagesFor(50);
+
+        const auto events = raw.EventsOf(0x57);
+        ASSERT_EQ(events.size(), before + 2);
+        const RawKeyRecorder::Event& down = events[before];
+        const RawKeyRecorder::Event& up = events[before + 1];
+        EXPECT_FALSE(down.up);
+        EXPECT_TRUE(up.up);
+        // 50 ms, give or take a timer tick; held through the work it would be 600 ms or more.
+        EXPECT_GE(up.time - down.time, 40u);
+        EXPECT_LE(up.time - down.time, 150u);
+        if (work == Work::Drag) {
+            EXPECT_TRUE(window->moveLoopEntered);
+            EXPECT_GE(took, 500u) << "the drag did not run inside the press";
+        } else {
+            EXPECT_FALSE(IsWindow(hwnd));
+        }
+        window.reset();
+    }
+    desktop::FreshKeyRecorder();
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "framework/handles.h"
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/failing_calls.h"
 #include "util/hotkeys.h"
 
 namespace {
@@ -134,6 +138,52 @@ TEST_F(HotkeyRegistryTest, DirectCallbackMayAddEntriesAndPollAgain) {
     PollHotkeys();
     EXPECT_EQ(calls, (std::vector<std::intptr_t>{1000001, 1000002}));
     EXPECT_EQ(HotkeyRegistry.size(), 42u);
+}
+
+TEST_F(HotkeyRegistryTest, APollTimerRefusedOnceIsStartedAgain) {
+    FailingCalls failing;
+    FailingCalls::FailSetTimer(1);
+    AddHotkey(RecordCall, 0x31);
+    EXPECT_EQ(FailingCalls::setTimerFailures(), 1);
+    EXPECT_GE(ThreadTimerTicks(200).size(), 5u);
+}
+
+// Without its poll no hotkey would ever work: the player is told, in a child since that path ends it.
+QUORVEL_CHILD(PollTimerRefused) {
+    FailingCalls failing;
+    FailingCalls::FailSetTimer(1000);
+    AddHotkey(RecordCall, 0x31);
+    return 0;
+}
+
+TEST(HotkeyPollStart, APollTheSystemWillNotStartIsReported) {
+    const ChildResult child = RunChild("PollTimerRefused");
+    EXPECT_FALSE(child.timedOut);
+    EXPECT_EQ(child.exitCode, 1u);
+    EXPECT_EQ(child.messageBoxCount, 1);
+    EXPECT_TRUE(TextSays(child.messageBoxText, "keys 1, 2 and 3"));
+}
+
+HANDLE firedEvent = nullptr;
+DWORD WINAPI SignalFiring(void*) {
+    SetEvent(firedEvent);
+    return 0;
+}
+
+TEST_F(HotkeyRegistryTest, AFiringWhoseThreadCannotBeMadeIsFiredAtTheNextPoll) {
+    FailingCalls failing;
+    framework::UniqueHandle fired(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    firedEvent = fired.get();
+    // A release entry already seen down fires at the next poll, with no key injected.
+    AddHotkey(SignalFiring, -0x31);
+    HotkeyRegistry[0].state = 1;
+    FailingCalls::FailCreateThread(1);
+    PollHotkeys();
+    EXPECT_EQ(FailingCalls::createThreadFailures(), 1);
+    EXPECT_EQ(WaitForSingleObject(fired.get(), 100), static_cast<DWORD>(WAIT_TIMEOUT));
+    PollHotkeys();
+    EXPECT_EQ(WaitForSingleObject(fired.get(), 2000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(HotkeyRegistry[0].state, 88);
 }
 
 }  // namespace
