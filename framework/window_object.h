@@ -7,7 +7,7 @@
 //         friend class framework::WindowObject<Panel>;
 //         LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);  // ends in DefWindowProc
 //     };
-//     class registered with WindowObject<Panel>::Procedure; then
+//     WindowObject<Panel>::RegisterPlainClass(L"Panel");  // or a class of its own with Procedure
 //     Panel* panel = WindowObject<Panel>::CreateOwned(std::make_unique<Panel>(), creation);
 
 #include <windows.h>
@@ -50,6 +50,25 @@ public:
     template <typename Char>
     HWND CreateWindowFor(const WindowCreation<Char>& creation) {
         return Make(static_cast<T*>(this), creation);
+    }
+
+    // Registers a plain class whose windows are T's (no cursor of its own, the background brush
+    // given or none); a class registered already stays as it was.
+    static void RegisterPlainClass(const wchar_t* name, HBRUSH background = nullptr) {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hbrBackground = background;
+        windowClass.lpszClassName = name;
+        RegisterClassW(&windowClass);
+    }
+    static void RegisterPlainClass(const char* name, HBRUSH background = nullptr) {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hbrBackground = background;
+        windowClass.lpszClassName = name;
+        RegisterClassA(&windowClass);
     }
 
     HWND window() const { return window_; }

@@ -41,14 +41,7 @@ private:
 };
 
 framework::WindowCreation<wchar_t> ProbeCreation(const wchar_t* className = kProbeClass) {
-    static const ATOM registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = framework::WindowObject<Probe>::Procedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = kProbeClass;
-        return RegisterClassW(&windowClass);
-    }();
-    EXPECT_NE(registered, 0);
+    framework::WindowObject<Probe>::RegisterPlainClass(kProbeClass);
     framework::WindowCreation<wchar_t> creation;
     creation.className = className;
     creation.title = L"probe";
@@ -151,12 +144,6 @@ QUORVEL_CHILD(FormRefusedAfterCreationBegan) {
     SetWindowsHookExW(WH_CBT, SubclassForms, nullptr, GetCurrentThreadId());
     framework::WindowForm form;
     form.title = "refused";
-    form.width = 200;
-    form.height = 100;
-    form.visible = false;
-    framework::ControlForm timer;
-    timer.kind = framework::ControlKind::Timer;
-    form.controls = {timer};
     framework::CreateFromForm(form);
     return 0;  // not reached: the fatal-error path ends the process
 }

@@ -46,13 +46,9 @@ struct KeyEvent {
 class KeyRecorder : public framework::WindowObject<KeyRecorder> {
 public:
     KeyRecorder(int left = 20, int top = 20) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"QuorvelTestKeyRecorder";
-        RegisterClassW(&windowClass);
+        RegisterPlainClass(L"QuorvelTestKeyRecorder");
         framework::WindowCreation<wchar_t> creation;
-        creation.className = windowClass.lpszClassName;
+        creation.className = L"QuorvelTestKeyRecorder";
         creation.title = L"keys";
         creation.style = WS_POPUP | WS_VISIBLE;
         creation.exStyle = WS_EX_TOPMOST;

@@ -158,13 +158,9 @@ public:
     RawKeyRecorder() {
         std::atomic<bool> ready{false};
         thread_ = std::thread([this, &ready] {
-            WNDCLASSW windowClass{};
-            windowClass.lpfnWndProc = Procedure;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            windowClass.lpszClassName = L"QuorvelRawKeyRecorder";
-            RegisterClassW(&windowClass);
+            RegisterPlainClass(L"QuorvelRawKeyRecorder");
             framework::WindowCreation<wchar_t> creation;
-            creation.className = windowClass.lpszClassName;
+            creation.className = L"QuorvelRawKeyRecorder";
             creation.title = L"raw keys";
             creation.style = WS_POPUP;
             HWND hwnd = CreateWindowFor(creation);
@@ -224,14 +220,9 @@ private:
 class CaptionedWindow : public framework::WindowObject<CaptionedWindow> {
 public:
     CaptionedWindow() {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        windowClass.lpszClassName = L"QuorvelCaptionedWindow";
-        RegisterClassW(&windowClass);
+        RegisterPlainClass(L"QuorvelCaptionedWindow", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         framework::WindowCreation<wchar_t> creation;
-        creation.className = windowClass.lpszClassName;
+        creation.className = L"QuorvelCaptionedWindow";
         creation.title = L"drag me";
         creation.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
         creation.place = {500, 300, 800, 500};

@@ -15,17 +15,9 @@ class KeyRecorder : public framework::WindowObject<KeyRecorder> {
 public:
     // Small and in the corner, far from the card point, which then shows the bare screen.
     explicit KeyRecorder(RECT place = {0, 0, 200, 100}) {
-        static const ATOM windowClass = [] {
-            WNDCLASSEXA wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = Procedure;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-            wc.lpszClassName = "QuorvelTestKeyRecorder";
-            return RegisterClassExA(&wc);
-        }();
+        RegisterPlainClass("QuorvelTestKeyRecorder", static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         framework::WindowCreation<char> creation;
-        creation.className = MAKEINTATOM(windowClass);
+        creation.className = "QuorvelTestKeyRecorder";
         creation.title = "key recorder";
         creation.style = WS_POPUP | WS_VISIBLE;
         creation.place = place;
@@ -34,8 +26,6 @@ public:
     ~KeyRecorder() {
         if (window()) DestroyWindow(window());
     }
-    KeyRecorder(const KeyRecorder&) = delete;
-    KeyRecorder& operator=(const KeyRecorder&) = delete;
 
     // Message times of the W presses so far.
     const std::vector<DWORD>& wPresses() const { return wPresses_; }

@@ -23,16 +23,9 @@ struct RecordedMessage {
 class RecordingWindow : public framework::WindowObject<RecordingWindow> {
 public:
     explicit RecordingWindow(RECT place = {100, 100, 300, 250}, DWORD exStyle = 0, bool visible = true) {
-        static const ATOM windowClass = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = Procedure;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-            wc.lpszClassName = "QuorvelRecordingWindow";
-            return RegisterClassA(&wc);
-        }();
+        RegisterPlainClass("QuorvelRecordingWindow", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         framework::WindowCreation<char> creation;
-        creation.className = MAKEINTATOM(windowClass);
+        creation.className = "QuorvelRecordingWindow";
         creation.title = "";
         creation.style = WS_POPUP;
         creation.exStyle = exStyle;
