@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace framework {
@@ -54,21 +55,14 @@ public:
 
     // Registers a plain class whose windows are T's (no cursor of its own, the background brush
     // given or none); a class registered already stays as it was.
-    static void RegisterPlainClass(const wchar_t* name, HBRUSH background = nullptr) {
-        WNDCLASSW windowClass{};
+    template <typename Char>
+    static void RegisterPlainClass(const Char* name, HBRUSH background = nullptr) {
+        std::conditional_t<std::is_same_v<Char, char>, WNDCLASSA, WNDCLASSW> windowClass{};
         windowClass.lpfnWndProc = Procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hbrBackground = background;
         windowClass.lpszClassName = name;
-        RegisterClassW(&windowClass);
-    }
-    static void RegisterPlainClass(const char* name, HBRUSH background = nullptr) {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = background;
-        windowClass.lpszClassName = name;
-        RegisterClassA(&windowClass);
+        RegisterClassT(windowClass);
     }
 
     HWND window() const { return window_; }
@@ -80,6 +74,8 @@ protected:
     WindowObject& operator=(const WindowObject&) = delete;
 
 private:
+    static void RegisterClassT(const WNDCLASSA& windowClass) { RegisterClassA(&windowClass); }
+    static void RegisterClassT(const WNDCLASSW& windowClass) { RegisterClassW(&windowClass); }
     static HWND CreateWindowExT(const WindowCreation<char>& c, void* param) {
         return CreateWindowExA(c.exStyle, c.className, c.title, c.style, c.place.left, c.place.top,
                                c.place.right - c.place.left, c.place.bottom - c.place.top, c.parent, c.menuOrId,
