@@ -36,6 +36,9 @@ struct OwedRelease {
 
 DWORD WINAPI SendOwedRelease(void* parameter) {
     const std::unique_ptr<OwedRelease> release(static_cast<OwedRelease*>(parameter));
+    // A thread's first keyboard-layout lookup loads the layout (about 10 ms under Wine): done during
+    // the wait, so the lookup just before the up is quick.
+    MapVirtualKeyA(static_cast<UINT>(release->virtualKey), MAPVK_VK_TO_VSC);
     WaitForSingleObject(release->dueTimer.get(), INFINITE);
     SendKeyEvent(release->virtualKey, release->flags);
     --pressesHoldingKeys;

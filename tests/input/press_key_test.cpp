@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "framework/window_object.h"
 #include "input/desktop.h"
+#include "support/raw_key_recorder.h"
 #include "support/child_process.h"
 #include "util/press_key.h"
 #include "util/window_helpers.h"
@@ -144,77 +144,6 @@ TEST(PressKeyAtShutdown, APressAfterTheRefusalSendsNothing) {
     EXPECT_EQ(child.exitCode, 0u);
 }
 
-// Every key event of the system's input stream, as raw input to a window of a thread of its own that
-// does nothing else: what the game sees, whichever window has the focus and whatever the pressing
-// thread is busy with.
-class RawKeyRecorder : public framework::WindowObject<RawKeyRecorder> {
-public:
-    struct Event {
-        unsigned virtualKey;
-        bool up;
-        DWORD time;
-    };
-
-    RawKeyRecorder() {
-        std::atomic<bool> ready{false};
-        thread_ = std::thread([this, &ready] {
-            RegisterPlainClass(L"QuorvelRawKeyRecorder");
-            framework::WindowCreation<wchar_t> creation;
-            creation.className = L"QuorvelRawKeyRecorder";
-            creation.title = L"raw keys";
-            creation.style = WS_POPUP;
-            HWND hwnd = CreateWindowFor(creation);
-            RAWINPUTDEVICE keyboard{1, 6, RIDEV_INPUTSINK, hwnd};
-            registered_ = RegisterRawInputDevices(&keyboard, 1, sizeof keyboard) != FALSE;
-            ready = true;
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-        });
-        while (!ready) Sleep(1);
-    }
-    ~RawKeyRecorder() {
-        PostMessageW(window(), WM_CLOSE, 0, 0);
-        thread_.join();
-    }
-    bool registered() const { return registered_; }
-    std::vector<Event> EventsOf(unsigned virtualKey) {
-        std::lock_guard lock(lock_);
-        std::vector<Event> found;
-        for (const Event& e : events_)
-            if (e.virtualKey == virtualKey) found.push_back(e);
-        return found;
-    }
-
-private:
-    friend class framework::WindowObject<RawKeyRecorder>;
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-        switch (message) {
-        case WM_INPUT: OnInput(reinterpret_cast<HRAWINPUT>(lParam)); break;
-        case WM_DESTROY: {
-            RAWINPUTDEVICE keyboard{1, 6, RIDEV_REMOVE, nullptr};
-            RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
-            PostQuitMessage(0);
-            return 0;
-        }
-        }
-        return DefWindowProcW(window(), message, wParam, lParam);
-    }
-    void OnInput(HRAWINPUT input) {
-        RAWINPUT data{};
-        UINT size = sizeof data;
-        if (GetRawInputData(input, RID_INPUT, &data, &size, sizeof(RAWINPUTHEADER)) == static_cast<UINT>(-1) ||
-            data.header.dwType != RIM_TYPEKEYBOARD)
-            return;
-        std::lock_guard lock(lock_);
-        events_.push_back({data.data.keyboard.VKey, (data.data.keyboard.Flags & RI_KEY_BREAK) != 0, GetTickCount()});
-    }
-
-    std::thread thread_;
-    bool registered_ = false;
-    std::mutex lock_;
-    std::vector<Event> events_;
-};
-
 // A captioned window of the pressing thread, activated: a caption drag and a close both run nested
 // work inside whatever message handling the thread is in.
 class CaptionedWindow : public framework::WindowObject<CaptionedWindow> {
@@ -226,6 +155,9 @@ public:
         creation.title = L"drag me";
         creation.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
         creation.place = {500, 300, 800, 500};
+        // From the focused window of our own: a process that is not in the foreground cannot bring
+        // a window there under Wine.
+        desktop::FreshKeyRecorder();
         CreateWindowFor(creation);
         SetForegroundWindow(window());
         desktop::HandleMessagesFor(100);
@@ -263,13 +195,14 @@ TEST(PressKeyInsideNestedWork, TheUpFollowsTheDownAfterItsWaitWhateverTheThreadI
         SCOPED_TRACE(work == Work::Drag ? "caption drag" : "close");
         auto window = std::make_unique<CaptionedWindow>();
         const HWND hwnd = window->window();
+        ASSERT_EQ(GetForegroundWindow(), hwnd) << "the drag needs the foreground";
         const POINT caption = window->CaptionPoint();
         ASSERT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
         const std::size_t before = raw.EventsOf(0x57).size();
         std::atomic<bool> done{false};
         std::thread hand([&] {
             // Begins once W is down, so the work lands inside the press.
-            while (raw.EventsOf(0x57).size() == before) Sleep(1);
+            for (int wait = 0; wait < 2000 && raw.EventsOf(0x57).size() == before; ++wait) Sleep(1);
             if (work == Work::Close) {
                 PostMessageW(hwnd, WM_CLOSE, 0, 0);
                 return;
