@@ -83,7 +83,6 @@ public:
         return n >= 1 && n <= static_cast<int>(controls_.size()) ? controls_[n - 1].get() : nullptr;
     }
     WindowProperties& properties() { return properties_; }
-    const WindowForm& form() const { return form_; }
     int border() const { return border_; }
     void ApplyBorder(int border);
     void Apply(const WindowRequest& request);
@@ -202,8 +201,7 @@ void FormWindow::CreateControls() {
             creation.className = kControlClass;
             creation.title = L"";
             creation.style = common | WS_CLIPCHILDREN;
-            creation.place = {controlForm.left, controlForm.top, controlForm.left + controlForm.width,
-                              controlForm.top + controlForm.height};
+            creation.place = control->rect;
             creation.parent = parent;
             creation.menuOrId = id;
             control->CreateWindowFor(creation);
