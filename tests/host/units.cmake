@@ -9,5 +9,6 @@ set(QUORVEL_HOST_UNITS
 )
 set(QUORVEL_HOST_TESTS
     tests/practice/options_test.cpp
+    tests/skin/format_corrupt_test.cpp
     tests/skin/layout_test.cpp
 )
