@@ -31,7 +31,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
     echo "Creating the Wine prefix $WINEPREFIX (once, about 10 s)" >&2
     wineboot --init >/dev/null 2>&1
-    [ "$quorvel_own_prefix" = 1 ] && wineserver -w
+    # A prefix made here has no server but the one wineboot started: waiting for it is safe.
+    wineserver -w
 fi
 if [ ! -f "$WINEPREFIX/.quorvel-settings-3" ]; then
     # No window manager on a bare X server: let Wine draw window frames itself.
