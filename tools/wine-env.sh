@@ -40,7 +40,9 @@ if [ ! -f "$WINEPREFIX/.quorvel-settings-3" ]; then
     # Every face the tool and its skins ask for is pinned to the one CJK font the set-up installs.
     # Left to Wine, a missing face goes to whichever font fontconfig ranks first for its charset,
     # which differs from machine to machine (Droid Sans Fallback, say, which has no Latin glyphs).
-    for face in 微软雅黑 'Microsoft YaHei' 宋体 SimSun 新宋体 NSimSun Tahoma Verdana Georgia; do
+    # Tahoma (the GUI font, through MS Shell Dlg) is pinned by its link below; a substitute for it
+    # would break Wine's own MS Shell Dlg -> Tahoma and lose the link.
+    for face in 微软雅黑 'Microsoft YaHei' 宋体 SimSun 新宋体 NSimSun Verdana Georgia; do
         wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" \
             /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
     done
