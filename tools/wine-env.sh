@@ -69,12 +69,19 @@ wine rundll32.exe user32.dll,MessageBeep </dev/null >/dev/null 2>&1 || true
 
 # The desktop process ends a second after its last user does (during a long build, say): the built
 # keeper holds it open from here to quorvel_stop_screen.
+quorvel_keeper="$quorvel_root/build/mingw-x86/QuorvelDesktopKeeper.exe"
 quorvel_keep_desktop() {
-    wine "$quorvel_root/build/mingw-x86/QuorvelDesktopKeeper.exe" </dev/null >/dev/null 2>&1 ||
+    quorvel_keeping_desktop=1
+    wine "$quorvel_keeper" </dev/null >/dev/null 2>&1 ||
         echo "warning: Wine's desktop could not be held open; tests may wait for ever" >&2
 }
 
 quorvel_stop_screen() {
-    [ "$quorvel_own_prefix" = 1 ] && { wineserver -k >/dev/null 2>&1 || true; }
+    if [ "$quorvel_own_prefix" = 1 ]; then
+        wineserver -k >/dev/null 2>&1 || true
+    elif [ -n "${quorvel_keeping_desktop:-}" ]; then
+        # The caller's server runs on; only the keeper started here is ended.
+        wine "$quorvel_keeper" --release </dev/null >/dev/null 2>&1 || true
+    fi
     [ -n "${quorvel_xvfb_pid:-}" ] && kill "$quorvel_xvfb_pid" 2>/dev/null || true
 }
