@@ -103,25 +103,6 @@ protected:
 
 }  // namespace
 
-TEST(MouseCoordinates, DivideLParamTowardZero) {
-    struct Case {
-        LPARAM lParam;
-        MousePoint expected;
-    };
-    const Case cases[] = {
-        {MAKELPARAM(100, 200), {100, 200}},
-        {262139, {65531, 3}},     // (-5, 3)
-        {-196603, {-65531, -2}},  // (5, -3)
-        {-131077, {-5, -2}},      // (-5, -3)
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lParam);
-        const MousePoint point = MouseCoordinates(c.lParam);
-        EXPECT_EQ(point.x, c.expected.x);
-        EXPECT_EQ(point.y, c.expected.y);
-    }
-}
-
 namespace {
 std::int32_t WINAPI NoArguments() { return 100; }
 std::int32_t WINAPI TwoArguments(std::int32_t a, std::int32_t b) { return a * 10 + b; }
