@@ -47,6 +47,7 @@ public:
     }
 
     bool EndsWithin(DWORD milliseconds) const { return WaitForSingleObject(thread_.get(), milliseconds) == WAIT_OBJECT_0; }
+    HANDLE handle() const { return thread_.get(); }
 
 private:
     framework::UniqueHandle thread_;
