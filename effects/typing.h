@@ -16,7 +16,8 @@ struct TypingRegistryLists {
 };
 
 // Held for each single operation on TypingRegistry, sharedText, typingInterval and the typewriter's
-// edit box and width flag; never across a wait, a post or an append.
+// edit box and width flag (a job's append together with its worker's start), and while the workers'
+// wake-ups are set; never across a wait, a post or an append.
 extern std::mutex typingLock;
 
 extern TypingRegistryLists TypingRegistry;

@@ -362,6 +362,35 @@ TEST_F(Intercept, LongListsRunEveryHandlerInOrder) {
     EXPECT_EQ(SeenByWindow(WM_KEYDOWN), 1u);
 }
 
+namespace {
+std::vector<HWND> dispatchedSeen;
+HWND innerWindow = nullptr;
+std::int32_t WINAPI RecordDispatchedAndSendInward(std::int32_t, std::int32_t, std::int32_t) {
+    dispatchedSeen.push_back(DispatchedWindow());
+    if (innerWindow) SendMessageW(innerWindow, WM_MOUSEMOVE, 0, 0);
+    dispatchedSeen.push_back(DispatchedWindow());
+    return 1;
+}
+std::int32_t WINAPI RecordDispatched(std::int32_t, std::int32_t, std::int32_t) {
+    dispatchedSeen.push_back(DispatchedWindow());
+    return 1;
+}
+}  // namespace
+
+// Handlers learn whose message they have; a dispatch nested inside a handler names its own window
+// and gives the outer one back.
+TEST_F(Intercept, DispatchedWindowNamesTheWindowOfTheMessageBeingHandled) {
+    TestWindow inner;
+    interceptorObject->AddLeftDownHandler(hwnd(), RecordDispatchedAndSendInward);
+    interceptorObject->AddMouseMoveHandler(inner.handle(), RecordDispatched);
+    dispatchedSeen.clear();
+    innerWindow = inner.handle();
+    SendMessageW(hwnd(), WM_LBUTTONDOWN, 0, 0);
+    innerWindow = nullptr;
+    EXPECT_EQ(dispatchedSeen, (std::vector<HWND>{hwnd(), inner.handle(), hwnd()}));
+    EXPECT_EQ(DispatchedWindow(), nullptr);
+}
+
 TEST_F(Intercept, DestroyedWindowKeepsItsRecordAndIsMatchedByValue) {
     interceptorObject->AddMouseMoveHandler(hwnd(), MouseProbe<kFirst>);
     const HWND gone = hwnd();
