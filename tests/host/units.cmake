@@ -17,6 +17,7 @@ set(QUORVEL_HOST_TESTS
     tests/events/mouse_coordinates_test.cpp
     tests/fade_shake/step_schedule_test.cpp
     tests/practice/options_test.cpp
+    tests/skin/format_corrupt_test.cpp
     tests/skin/layout_test.cpp
     tests/typing/width_test.cpp
     tests/util/delay_due_time_test.cpp
