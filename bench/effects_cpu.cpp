@@ -13,20 +13,13 @@
 #include "framework/window.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/recording_window.h"
-#include "tests/typing/worker_thread.h"
+#include "tests/support/started_thread.h"
 
 namespace {
 
 double ProcessCpuMs() {
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
-}
-
-double ThisThreadCpuMs() {
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
     const auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
     return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
 }
@@ -43,10 +36,10 @@ double MsSince(Clock::time_point start) { return std::chrono::duration<double, s
 void MeasureOnThisThread(const char* name, const std::function<void()>& run) {
     const TickReadCounter turns(TickReadCounter::Threads::This);
     const double cpuBefore = ProcessCpuMs();
-    const double threadBefore = ThisThreadCpuMs();
+    const double threadBefore = ThreadCpuMs();
     const auto start = Clock::now();
     run();
-    Print(name, MsSince(start), ProcessCpuMs() - cpuBefore, ThisThreadCpuMs() - threadBefore, turns.reads());
+    Print(name, MsSince(start), ProcessCpuMs() - cpuBefore, ThreadCpuMs() - threadBefore, turns.reads());
 }
 
 // The typing effects step on a worker of their own; this thread sleeps until the worker's end,

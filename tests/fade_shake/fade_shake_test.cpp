@@ -9,6 +9,7 @@
 #include "effects/effects.h"
 #include "support/import_patch.h"
 #include "support/recording_window.h"
+#include "support/started_thread.h"
 
 namespace {
 
@@ -89,14 +90,6 @@ TEST(Fade, OnlyAnOmittedDurationMeansOneSecond) {
     effects.Fade(window.hwnd(), 1, 0);
     EXPECT_LT(MillisecondsSince(start), 500);
     EXPECT_EQ(LayeredAlpha(window.hwnd()), 250);
-}
-
-// Milliseconds of processor time the calling thread has used.
-double ThreadCpuMs() {
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto ms = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0; };
-    return ms(kernel) + ms(user);
 }
 
 // Between its steps the fade sleeps until the next one is due and wakes for the caller's messages:

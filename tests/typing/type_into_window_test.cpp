@@ -8,7 +8,7 @@
 #include "effects/typing.h"
 #include "support/import_patch.h"
 #include "support/recording_window.h"
-#include "typing/worker_thread.h"
+#include "support/started_thread.h"
 
 namespace {
 

@@ -5,19 +5,12 @@
 #include <chrono>
 #include <climits>
 
+#include "support/started_thread.h"
 #include "util/pumping_delay.h"
 
 namespace {
 
 constexpr UINT kProbeMessage = WM_APP + 7;
-
-// Milliseconds of CPU the calling thread has used.
-double ThreadCpuMs() {
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto ms = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0; };
-    return ms(kernel) + ms(user);
-}
 
 // Milliseconds since start, on the high-resolution clock (GetTickCount can step 16 ms at a time).
 using Clock = std::chrono::steady_clock;

@@ -1,6 +1,6 @@
 #pragma once
-// The worker thread that a typing call starts, found as the one thread of the process that was not
-// there before the call, so that a test can read its processor time and see it end.
+// A thread's processor time, and the thread that a call starts (found as the one thread of the
+// process that was not there before the call), so that a test can read its time and see it end.
 
 #include <windows.h>
 #include <tlhelp32.h>
@@ -9,6 +9,14 @@
 #include <vector>
 
 #include "framework/handles.h"
+
+// Milliseconds of processor time, kernel and user, the thread has used so far; -1 when unreadable.
+inline double ThreadCpuMs(HANDLE thread = GetCurrentThread()) {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) return -1;
+    const auto ms = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0; };
+    return ms(kernel) + ms(user);
+}
 
 inline std::vector<DWORD> ThreadsOfThisProcess() {
     std::vector<DWORD> ids;
@@ -36,15 +44,7 @@ public:
     // Exactly one thread was started, and it could be opened.
     bool found() const { return started_ == 1 && thread_; }
 
-    // Milliseconds of processor time, kernel and user, the thread has used so far.
-    double CpuMs() const {
-        FILETIME created, exited, kernel, user;
-        if (!GetThreadTimes(thread_.get(), &created, &exited, &kernel, &user)) return -1;
-        const auto ms = [](FILETIME t) {
-            return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0;
-        };
-        return ms(kernel) + ms(user);
-    }
+    double CpuMs() const { return ThreadCpuMs(thread_.get()); }
 
     bool EndsWithin(DWORD milliseconds) const { return WaitForSingleObject(thread_.get(), milliseconds) == WAIT_OBJECT_0; }
     HANDLE handle() const { return thread_.get(); }
