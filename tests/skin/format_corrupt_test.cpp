@@ -91,8 +91,8 @@ TEST(SkinFormatCorrupt, GarbageUnderAValidChecksumIsRefused) {
         {"a name that swallows END", {'N', 'A', 'M', 'E', 12, 0, 0, 0}, SkinError::BadValue},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> bytes = header;
-        bytes.insert(bytes.end(), c.chunks.begin(), c.chunks.end());
+        std::vector<std::uint8_t> bytes = c.chunks;
+        bytes.insert(bytes.begin(), header.begin(), header.end());
         Seal(bytes);
         EXPECT_EQ(ParseExactly(bytes), c.expected) << c.what;
     }
