@@ -354,7 +354,7 @@ Component CreateFromForm(const WindowForm& form) {
     auto* window = new FormWindow(form);
     if (!window->Create()) {
         delete window;
-        FatalError("The window \"" + form.title + "\" could not be created.");
+        FatalError(WindowNotCreatedMessage(form.title));
     }
     // From here the window owns the object and deletes it at WM_NCDESTROY.
     const Component component{window->handle(), 0};
