@@ -23,7 +23,7 @@ struct PlayerMessage {
     DWORD systemError = ERROR_SUCCESS;
 };
 
-// The text that the player reads, as PlayerMessageBox and FatalError show it.
+// The text that the player reads, as ShowPlayerMessage and FatalError show it.
 std::wstring PlayerMessageText(const PlayerMessage& message, bool fatal);
 // Shows the message (a warning the tool survives) and returns once the player has read it.
 void ShowPlayerMessage(const PlayerMessage& message);

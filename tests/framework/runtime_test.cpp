@@ -245,6 +245,24 @@ TEST(FatalError, ShowsTheMessageRunsTheExitRoutineOnceAndEnds) {
     DeleteFileA(ScratchPath("exit-routine").c_str());
 }
 
+QUORVEL_CHILD(WarningChild) {
+    framework::Initialise();
+    framework::SetExitRoutine(AppendExitMark);
+    framework::ShowPlayerMessage(TestMessage());
+    return 5;  // goes on once the player has read it
+}
+
+TEST(PlayerMessage, AWarningIsShownAndTheToolGoesOn) {
+    DeleteFileA(ScratchPath("exit-routine").c_str());
+    const ChildResult child = RunChild("WarningChild");
+    EXPECT_EQ(child.exitCode, 5u);
+    EXPECT_EQ(child.messageBoxCount, 1);
+    EXPECT_EQ(child.messageBoxText.find(L"cannot go on"), std::wstring::npos) << child.messageBoxText;
+    EXPECT_NE(child.messageBoxText.find(L"the frobnicator is missing"), std::wstring::npos) << child.messageBoxText;
+    EXPECT_NE(child.messageBoxText.find(L"\u6D4B\u8BD5"), std::wstring::npos) << child.messageBoxText;
+    EXPECT_EQ(CountExitMarks(), 0) << "the exit routine is the end's, not a warning's";
+}
+
 // The loop answers a signalled object on its own thread while it waits for messages.
 HANDLE loopSignal = nullptr;
 HWND windowToCloseOnSignal = nullptr;
