@@ -10,8 +10,6 @@ namespace {
 
 // The longest path the system has: a UNICODE_STRING counts at most 32,767 characters.
 constexpr DWORD kLongestPathChars = 32768;
-// Below this a path needs no prefix; a directory's limit (248) sits a few characters under MAX_PATH.
-constexpr std::size_t kShortPathChars = 240;
 constexpr DWORD kFirstModulePathChars = MAX_PATH;
 
 }  // namespace
@@ -36,13 +34,6 @@ std::wstring RunDirectory() {
     if (!path) FatalError(RunDirectoryUnreadableMessage());
     const auto slash = path->find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring{} : path->substr(0, slash);
-}
-
-std::wstring ExtendedLengthPath(const std::wstring& path) {
-    if (path.size() < kShortPathChars || path.rfind(L"\\\\?\\", 0) == 0) return path;
-    if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
-    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
-    return path;
 }
 
 bool FileExists(const std::wstring& path) { return FileAttributes(path) != INVALID_FILE_ATTRIBUTES; }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/long_path.h"
 #include "framework/text.h"
 
 namespace framework {
@@ -29,8 +30,5 @@ ByteSet ResourceBytes(int id);
 // The full path of a loaded module (nullptr: the executable), read whole; none when it is longer
 // than longestChars, instead of a cut-off name.
 std::optional<std::wstring> ModuleFileName(HMODULE module, DWORD longestChars);
-// The form of a full path that the file calls take at any length: "\\?\" before a long drive path,
-// "\\?\UNC\" for a long share path; short paths and those already in that form stay as they are.
-std::wstring ExtendedLengthPath(const std::wstring& path);
 
 }  // namespace framework

@@ -61,21 +61,6 @@ TEST(Files, AModuleNameLongerThanAllowedIsRefusedRatherThanCutOff) {
     EXPECT_EQ(framework::ModuleFileName(nullptr, length + 1), std::wstring(self));
 }
 
-TEST(Files, ExtendedLengthPath) {
-    const std::wstring deep = DeepName(300);
-    const struct {
-        const char* what;
-        std::wstring path, expected;
-    } cases[] = {
-        {"short drive path", L"C:\\games\\Quorvel", L"C:\\games\\Quorvel"},
-        {"long drive path", L"C:\\" + deep, L"\\\\?\\C:\\" + deep},
-        {"long share path", L"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + deep},
-        {"already extended", L"\\\\?\\C:\\" + deep, L"\\\\?\\C:\\" + deep},
-        {"long relative path", deep, deep},
-    };
-    for (const auto& c : cases) EXPECT_EQ(framework::ExtendedLengthPath(c.path), c.expected) << c.what;
-}
-
 // Written, found, truncated, given attributes and removed, in folders named in CJK, Cyrillic and
 // Hangul (none of which code page 1252 can spell, and Hangul not 936 either) and in one over 600
 // characters deep.
