@@ -2,14 +2,25 @@
 # them. The host preset builds these natively under sanitisers; the Windows build uses the same files.
 # Paths are relative to the project's root.
 set(QUORVEL_HOST_UNITS
+    effects/resize_zone.cpp
+    effects/typewriter_piece.cpp
+    events/mouse_coordinates.cpp
+    framework/full_width.cpp
     framework/long_path.cpp
     skin/library/frame_layout.cpp
     skin/library/palettes.cpp
     skin/library/skin_format.cpp
     tools/practice/practice_options.cpp
+    util/delay_due_time.cpp
 )
 set(QUORVEL_HOST_TESTS
+    tests/edge_resizing/resize_zone_test.cpp
+    tests/events/mouse_coordinates_test.cpp
+    tests/fade_shake/step_schedule_test.cpp
     tests/framework/long_path_test.cpp
     tests/practice/options_test.cpp
+    tests/skin/format_corrupt_test.cpp
     tests/skin/layout_test.cpp
+    tests/typing/width_test.cpp
+    tests/util/delay_due_time_test.cpp
 )
