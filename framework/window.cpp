@@ -373,7 +373,7 @@ void RegisterWindowClasses() {
 Component CreateFromForm(const WindowForm& form) {
     const std::wstring title = WideFromCodePage(form.title);
     FormWindow* window = WindowObject<FormWindow>::CreateOwned(std::make_unique<FormWindow>(form), CreationOf(form, title));
-    if (!window) FatalError("The window \"" + form.title + "\" could not be created.");
+    if (!window) FatalError(WindowNotCreatedMessage(form.title));
     window->Furnish();
     const Component component{window->window(), 0};
     if (form.onCreated) form.onCreated(component);

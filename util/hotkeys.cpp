@@ -1,7 +1,5 @@
 #include "util/hotkeys.h"
 
-#include <string>
-
 #include "framework/handles.h"
 #include "framework/runtime.h"
 #include "util/window_helpers.h"
@@ -24,9 +22,7 @@ void CALLBACK OnPollTimer(HWND, UINT, UINT_PTR, DWORD) { PollHotkeys(); }
 void StartPoll(UINT periodMs) {
     for (int attempt = 0; attempt < kPollStartAttempts; ++attempt)
         if (pollTimer.Start(nullptr, kPollTimerId, periodMs, OnPollTimer)) return;
-    const DWORD error = GetLastError();
-    framework::FatalError("Quorvel could not start watching the keys 1, 2 and 3 (the system refused a timer, error " +
-                          std::to_string(error) + "), so no card could be picked.");
+    framework::FatalError(HotkeyPollNotStartedMessage(GetLastError()));
 }
 
 // False when the callback's thread could not be made.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/runtime.h"
 #include "util/hotkey_state.h"
 
 using HotkeyCallback = DWORD(WINAPI*)(void* hotkeyId);
@@ -40,3 +41,6 @@ std::int32_t AddHotkey(HotkeyCallback callback, std::int32_t keyCode, std::int32
 
 // One poll: every key's state read once, then each entry judged on that snapshot.
 void PollHotkeys();
+
+// What the player is told when the poll cannot start: without it no key works, so the tool ends.
+framework::PlayerMessage HotkeyPollNotStartedMessage(DWORD error);

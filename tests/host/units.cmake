@@ -6,6 +6,7 @@ set(QUORVEL_HOST_UNITS
     effects/typewriter_piece.cpp
     events/mouse_coordinates.cpp
     framework/full_width.cpp
+    framework/long_path.cpp
     skin/library/frame_layout.cpp
     skin/library/palettes.cpp
     skin/library/skin_format.cpp
@@ -17,6 +18,7 @@ set(QUORVEL_HOST_TESTS
     tests/edge_resizing/resize_zone_test.cpp
     tests/events/mouse_coordinates_test.cpp
     tests/fade_shake/step_schedule_test.cpp
+    tests/framework/long_path_test.cpp
     tests/practice/options_test.cpp
     tests/skin/format_corrupt_test.cpp
     tests/skin/layout_test.cpp
