@@ -31,7 +31,8 @@ ClientPicture PictureOfClient(HWND window) {
     const framework::WindowDC screen(nullptr);
     const framework::MemoryDC memory(screen.get());
     void* bits = nullptr;
-    const framework::GdiObject<HBITMAP> bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const framework::GdiObject<HBITMAP> bitmap(
+        CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap.get()) return picture;
     {
         const framework::SelectedObject selected(memory.get(), bitmap.get());
