@@ -3,13 +3,24 @@
 # Paths are relative to the project's root.
 set(QUORVEL_HOST_UNITS
     effects/docking_rules.cpp
+    effects/resize_zone.cpp
+    effects/typewriter_piece.cpp
+    events/mouse_coordinates.cpp
+    framework/full_width.cpp
     skin/library/frame_layout.cpp
     skin/library/palettes.cpp
     skin/library/skin_format.cpp
     tools/practice/practice_options.cpp
+    util/delay_due_time.cpp
 )
 set(QUORVEL_HOST_TESTS
     tests/docking_rules/docking_rules_test.cpp
+    tests/edge_resizing/resize_zone_test.cpp
+    tests/events/mouse_coordinates_test.cpp
+    tests/fade_shake/step_schedule_test.cpp
     tests/practice/options_test.cpp
+    tests/skin/format_corrupt_test.cpp
     tests/skin/layout_test.cpp
+    tests/typing/width_test.cpp
+    tests/util/delay_due_time_test.cpp
 )
