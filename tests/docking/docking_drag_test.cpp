@@ -14,13 +14,15 @@ TEST_F(DockedPanelTest, DraggedToASideItTakesTheFullHeightAndDraggedBackItsOwnHe
     const POINT grab{kPanelPlace.x + 60, kPanelPlace.y + kCaptionY};
     struct Case {
         const char* what;
-        std::vector<POINT> toTheSide;  // the last two propose a place past the edge
+        // At the right edge the first snap keeps the width it read; the system then widens the window
+        // to its minimum track width, and the next move past the edge takes that width in.
+        std::vector<POINT> toTheSide;
         bool right;
         int backBy;  // how far the pointer then takes it back inward
     };
     const Case cases[] = {
         {"left edge", {{400, grab.y}, {200, grab.y}, {40, grab.y}, {30, grab.y}}, false, 300},
-        {"right edge", {{800, grab.y}, {1200, grab.y}, {1420, grab.y}, {1430, grab.y}}, true, -300},
+        {"right edge", {{800, grab.y}, {1200, grab.y}, {1420, grab.y}, {1430, grab.y}, {1440, grab.y}}, true, -300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
