@@ -36,7 +36,10 @@ framework::WindowForm MainWindowForm() {
     form.storedLeft = 50;
     form.storedTop = 50;
     form.border = framework::kBorderFixed;
-    form.background = RGB(255, 255, 255);
+    // The outline's key colour, not white: the system makes the window larger than its panel (its
+    // minimum track size, the full height at a side), and what it adds is then see-through like the
+    // panel's own margins.
+    form.background = kMagenta;
     form.iconResource = IDI_QUORVEL;
     form.onCreated = [](framework::Component window) {
         BindMainWindowComponents(window.window);

@@ -11,13 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "effects/docking_rules.h"
 #include "framework/component.h"
-
-enum class DockingPhase : std::int32_t {
-    Idle = 0,     // nothing pending: the value at start and after every slide
-    Hovered = 1,  // the mouse is over the window, or left it while another window of ours is in front
-    Left = 2,     // the mouse left the window while it or another program's window was in front
-};
 
 struct DockingValues {
     // The docked component: its window and its control (0: the window itself).
@@ -32,7 +27,9 @@ struct DockingValues {
     std::atomic<std::int32_t> taskbarHeight{0};
     std::atomic<std::int32_t> screenWidth{0};
     std::atomic<std::int32_t> screenHeight{0};
-    std::atomic<std::int32_t> savedHeight{0};  // the height from before the window took the full height
+    // The height from before the window took the full height: kept by the monitor while the left
+    // button is down over the window, and by the window's thread when a move-size loop starts.
+    std::atomic<std::int32_t> savedHeight{0};
     std::atomic<std::int32_t> mouseX{0};
     std::atomic<std::int32_t> mouseY{0};
     std::atomic<DockingPhase> state{DockingPhase::Idle};
@@ -43,6 +40,12 @@ struct DockingValues {
     std::atomic<std::int32_t> windowProcInstalled{0};
     // 1 while a monitor thread runs: there is never more than one.
     std::atomic<std::int32_t> monitorRunning{0};
+    // The window's own thread only. A move loop may drop the size that WM_MOVING writes (Wine's moves
+    // with SWP_NOSIZE), so a size WM_MOVING chose is applied when the loop moves the window there.
+    struct MoveSizeLoop {
+        bool running = false;          // between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE
+        std::optional<RECT> sizeToApply;  // the rectangle WM_MOVING gave a size of its own choosing
+    } moveSizeLoop;
 };
 
 static_assert(sizeof(HWND) == 4 && std::atomic<HWND>::is_always_lock_free, "a 32-bit program");
@@ -50,7 +53,8 @@ static_assert(std::atomic<std::int32_t>::is_always_lock_free);
 
 extern DockingValues DockingState;
 
-// The docked window's procedure: adjusts WM_MOVING and WM_GETMINMAXINFO, passes everything on.
+// The docked window's procedure: adjusts WM_MOVING and WM_GETMINMAXINFO, keeps the height to give back
+// when a move-size loop starts and applies the size WM_MOVING chose; passes everything on.
 LRESULT CALLBACK DockingWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The monitor thread's routine: a pass every 20 ms until the docked window's width reads 0.
 void DockMonitor();
@@ -61,67 +65,3 @@ std::int32_t SlideWindow();
 // Puts a docked window that is hidden at its edge back on the screen at once, whatever the mouse does
 // (a second start of the tool asks for it); it stays there until the mouse has been over it and left.
 void RevealDockedWindow();
-
-// The decisions, as plain functions of values.
-
-struct WindowPlace {
-    int left = 0, top = 0, width = 0, height = 0;
-};
-
-struct DockingSettings {
-    std::int32_t hideMargin = 0, hideDelay = 0, slideStep = 0, minTrackWidth = 0, minTrackHeight = 0;
-};
-
-// The settings of an enable for a window of the given width; an argument of 0 and an omitted one
-// are alike.
-DockingSettings DockingSettingsFor(int width, std::optional<std::int32_t> hideMargin,
-                                   std::optional<std::int32_t> hideDelay, std::optional<std::int32_t> slidePercent,
-                                   std::optional<std::int32_t> minTrackWidth,
-                                   std::optional<std::int32_t> minTrackHeight);
-
-constexpr std::int32_t kTaskbarHeightWithoutTray = 30;
-
-// The height of the taskbar's rectangle, when it could be read.
-std::int32_t TaskbarHeightFrom(std::optional<RECT> taskbar);
-
-struct MovingAdjustment {
-    RECT rect{};
-    // The window is at full height and leaves its edge: it takes savedHeight back, and the
-    // rectangle's bottom becomes the height that then reads back. Not when no height was saved
-    // (the window reached full height without a drag the monitor saw): it keeps the one it has.
-    bool restoresSavedHeight = false;
-};
-
-MovingAdjustment AdjustMovingRectangle(const RECT& proposed, WindowPlace place, int screenWidth, int screenHeight,
-                                       int taskbarHeight, int savedHeight);
-
-// Both ends included.
-bool MouseInside(WindowPlace place, POINT mouse);
-bool AtEdge(WindowPlace place, int screenWidth);
-bool IsHidden(WindowPlace place, int screenWidth, int hideMargin);
-
-// otherOwnWindowInFront: the foreground window belongs to this process and is not the docked window.
-DockingPhase StateAfterMonitorPass(DockingPhase state, bool mouseInside, bool otherOwnWindowInFront);
-// During a slide the direction follows the mouse alone.
-DockingPhase StateAfterSlidePass(DockingPhase state, bool mouseInside);
-
-enum class MonitorAction { None, Slide, SaveHeight };
-
-MonitorAction ChooseMonitorAction(DockingPhase state, WindowPlace place, int screenWidth, int hideMargin,
-                                  int fullHeight, bool leftButtonDown);
-
-// Wrap-safe: the tick count turns over after 49.7 days.
-bool SlideIsDue(std::uint32_t now, std::uint32_t delayStart, std::int32_t hideDelay);
-
-enum class SlideAxis { None, Left, Top };
-enum class SlideStop { Below, AtOrBelow, Above, AtOrAbove };
-
-struct SlideMove {
-    SlideAxis axis = SlideAxis::None;  // None: the window is at no edge it could slide from
-    std::int32_t target = 0;           // the value this pass writes
-    std::int32_t limit = 0;            // written instead when the value read back passes it; the slide ends
-    SlideStop stop = SlideStop::Below;
-};
-
-SlideMove NextSlideMove(DockingPhase state, WindowPlace place, int screenWidth, int hideMargin, int slideStep);
-bool SlidePassesLimit(const SlideMove& move, std::int32_t readBack);

@@ -178,9 +178,9 @@ Rgba UnpackPixel(std::uint32_t p) {
 
 Rgba Mix(Rgba from, Rgba to, double t) {
     t = Clamp01(t);
-    auto channel = [t](std::uint8_t a, std::uint8_t b) {
-        return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
-    };
+    // Half away from zero, as lround, for a value that is never negative; a call into the C library
+    // for every channel of every pixel made a frame cost milliseconds under Wine.
+    auto channel = [t](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(a + (b - a) * t + 0.5); };
     return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a)};
 }
 

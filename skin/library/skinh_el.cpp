@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,8 @@ constexpr wchar_t kStateProperty[] = L"SkinH_EL.WindowSkin";
 
 HMODULE thisModule = nullptr;
 
+struct PaintedFrame;
+
 // What one skinned window needs between messages.
 struct WindowSkin {
     WNDPROC original = nullptr;
@@ -44,6 +47,7 @@ struct WindowSkin {
     bool leaveTracked = false;
     skin::Button hover = skin::Button::None;
     skin::ButtonPress press;
+    std::unique_ptr<PaintedFrame> painted;
 };
 
 // A Win32 critical section: plain, and there on every Windows the tool supports.
@@ -265,16 +269,67 @@ void DrawTitle(PixelSurface& band, const skin::Skin& skin, const skin::FrameLayo
     draw(band.dc(), colourRef(skin.colours[active ? skin::kTitle : skin::kInactiveTitle]), 0, 0);
 }
 
+// Everything a frame's pixels depend on.
+struct FrameKey {
+    std::shared_ptr<const skin::Skin> skin;  // held, so that a later skin never comes at the same address
+    HICON icon = nullptr;
+    skin::FrameStyle style;
+    int width = 0, height = 0;
+    skin::FrameLook look;
+    std::wstring title;
+
+    bool operator==(const FrameKey& other) const {
+        const auto styleBits = [](const skin::FrameStyle& s) {
+            return std::tie(s.systemMenu, s.minimiseBox, s.maximiseBox, s.closeDisabled, s.sizable, s.maximised,
+                            s.hasIcon);
+        };
+        const auto lookBits = [](const skin::FrameLook& l) {
+            return std::tie(l.active, l.aero, l.hover, l.press.armed, l.press.over, l.maximised);
+        };
+        return skin == other.skin && icon == other.icon && styleBits(style) == styleBits(other.style) &&
+               width == other.width && height == other.height && lookBits(look) == lookBits(other.look) &&
+               title == other.title;
+    }
+};
+
+// The frame as last painted, strip by strip. Under Wine a window partly off the screen is repainted
+// whole on every move (each pass of a docking slide), so a repaint that changes nothing is a copy.
+struct PaintedFrame {
+    FrameKey key;
+    std::unique_ptr<PixelSurface> strips[4];
+};
+
+std::unique_ptr<PaintedFrame> PaintFrameStrips(HWND hwnd, const Frame& frame, FrameKey key, HDC compatibleWith,
+                                               const skin::Box (&strips)[4]) {
+    auto painted = std::make_unique<PaintedFrame>();
+    const skin::FrameLayout& layout = frame.layout;
+    for (std::size_t i = 0; i < std::size(strips); ++i) {
+        const skin::Box& strip = strips[i];
+        if (strip.Empty()) continue;
+        auto surface = std::make_unique<PixelSurface>(compatibleWith, strip.Width(), strip.Height());
+        if (!surface->ok()) return nullptr;
+        skin::Canvas canvas = surface->CanvasAt(strip.left, strip.top);
+        skin::PaintFrame(*key.skin, layout, key.look, canvas);
+        if (strip.top == 0) {
+            if (!layout.icon.Empty()) DrawCaptionIcon(*surface, hwnd, frame.icon, layout.icon);
+            DrawTitle(*surface, *key.skin, layout, key.look.active, key.look.aero, key.title);
+        }
+        painted->strips[i] = std::move(surface);
+    }
+    painted->key = std::move(key);
+    return painted;
+}
+
 // Paints the whole frame into a DC whose origin is the window's top-left corner.
-void PaintNonClient(HWND hwnd, const WindowSkin& state, HDC target) {
+void PaintNonClient(HWND hwnd, WindowSkin& state, HDC target) {
     const std::optional<Frame> frame = FrameOf(hwnd);
     if (!frame) return;
-    const skin::Skin& skin = *frame->skin;
     const skin::FrameLayout& layout = frame->layout;
-    const skin::FrameLook look{state.active, library.aero.load(), state.hover, state.press, frame->style.maximised};
 
     wchar_t text[256] = {};
     InternalGetWindowText(hwnd, text, static_cast<int>(std::size(text)));
+    const skin::FrameLook look{state.active, library.aero.load(), state.hover, state.press, frame->style.maximised};
+    FrameKey key{frame->skin, frame->icon, frame->style, layout.width, layout.height, look, text};
 
     const skin::Box strips[] = {
         {0, 0, layout.width, layout.top},
@@ -282,21 +337,17 @@ void PaintNonClient(HWND hwnd, const WindowSkin& state, HDC target) {
         {layout.width - layout.right, layout.top, layout.width, layout.height - layout.bottom},
         {0, layout.height - layout.bottom, layout.width, layout.height},
     };
-    for (const skin::Box& strip : strips) {
-        if (strip.Empty()) continue;
-        PixelSurface surface(target, strip.Width(), strip.Height());
-        if (!surface.ok()) continue;
-        skin::Canvas canvas = surface.CanvasAt(strip.left, strip.top);
-        skin::PaintFrame(skin, layout, look, canvas);
-        if (strip.top == 0) {
-            if (!layout.icon.Empty()) DrawCaptionIcon(surface, hwnd, frame->icon, layout.icon);
-            DrawTitle(surface, skin, layout, state.active, look.aero, text);
-        }
-        BitBlt(target, strip.left, strip.top, strip.Width(), strip.Height(), surface.dc(), 0, 0, SRCCOPY);
+    if (!state.painted || !(state.painted->key == key))
+        state.painted = PaintFrameStrips(hwnd, *frame, std::move(key), target, strips);
+    if (!state.painted) return;
+    for (std::size_t i = 0; i < std::size(strips); ++i) {
+        const skin::Box& strip = strips[i];
+        if (const auto& surface = state.painted->strips[i])
+            BitBlt(target, strip.left, strip.top, strip.Width(), strip.Height(), surface->dc(), 0, 0, SRCCOPY);
     }
 }
 
-void RepaintFrame(HWND hwnd, const WindowSkin& state) {
+void RepaintFrame(HWND hwnd, WindowSkin& state) {
     if (!HasSkinnedFrame(hwnd) || !IsWindowVisible(hwnd)) return;
     WindowDC dc(hwnd, WindowDC::Area::Whole);
     if (dc) PaintNonClient(hwnd, state, dc.get());
@@ -432,6 +483,7 @@ bool OnNcLeftButtonDown(HWND hwnd, WindowSkin& state, UINT message, WPARAM hitCo
 LRESULT OnCaptionChanged(HWND hwnd, WindowSkin& state, UINT message, WPARAM wParam, LPARAM lParam) {
     // The default handling paints the system's caption at once; the skin's goes straight over it.
     const LRESULT result = CallOriginal(hwnd, state, message, wParam, lParam);
+    state.painted.reset();
     RepaintFrame(hwnd, state);
     return result;
 }

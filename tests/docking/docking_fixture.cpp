@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "app/main_window.h"
 #include "framework/window.h"
+#include "skin/skin_setup.h"
 #include "support/process_counters.h"
 #include "util/pumping_delay.h"
+#include "util/window_helpers.h"
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
@@ -27,6 +30,26 @@ WindowPlace PlaceOf(framework::Component component) {
 }
 
 WNDPROC WindowProcOf(HWND window) { return reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC)); }
+
+void MoveCursorTo(int x, int y) {
+    SetCursorPos(x, y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+}
+
+FakeTaskbar::FakeTaskbar(int height) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "Shell_TrayWnd";
+    RegisterClassA(&windowClass);
+    window_ = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, kScreenHeight - height, kScreenWidth,
+                              height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+FakeTaskbar::~FakeTaskbar() {
+    DestroyWindow(window_);
+    UnregisterClassA("Shell_TrayWnd", GetModuleHandleA(nullptr));
+}
 
 OtherProcessWindow::OtherProcessWindow() {
     char path[MAX_PATH];
@@ -158,4 +181,81 @@ bool DockedWindowTest::WaitForPlace(framework::Component component, int left, in
 RECT DockedWindowTest::Moving(framework::Component component, RECT proposed) {
     SendMessageA(component.window, WM_MOVING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&proposed));
     return proposed;
+}
+
+namespace {
+
+framework::Component SkinnedPanel() {
+    static const framework::Component panel = [] {
+        framework::WindowForm form = MainWindowForm();
+        form.centred = false;
+        form.storedLeft = kPanelPlace.x;
+        form.storedTop = kPanelPlace.y;
+        form.onCanClose = nullptr;
+        form.onCreated = [](framework::Component window) {
+            EnableSkinAero();
+            ApplyBuiltInSkin(2);
+            SetWindowTransparency(window.window, 225, RGB(255, 0, 255));
+        };
+        return framework::CreateFromForm(form);
+    }();
+    return panel;
+}
+
+}  // namespace
+
+void DockedPanelTest::DockPanel() {
+    DockedWindowTest::SetUp();
+    panel_ = SkinnedPanel();
+    // Undocked, the panel has its own procedure back, so this size is kept as written.
+    Undock();
+    Place(panel_.window, kPanelPlace.x, kPanelPlace.y, kWindowWidth, kWindowHeight);
+    DockingState.savedHeight = 0;
+    ASSERT_EQ(Enable(panel_), 1);
+    SetForegroundWindow(panel_.window);
+    ASSERT_TRUE(PumpUntil([] { return DockingState.screenWidth != 0; }));
+    PumpFor(100);
+}
+
+namespace {
+
+constexpr UINT kHandStepMs = 50;
+constexpr std::size_t kStepsBeforeEscape = 40;
+
+struct Hand {
+    std::vector<std::function<void()>> steps;
+    std::size_t next = 0;
+    bool done = false;
+    HWND window = nullptr;
+};
+Hand* playing = nullptr;
+
+void CALLBACK HandStep(HWND, UINT, UINT_PTR, DWORD) {
+    Hand& hand = *playing;
+    if (hand.next < hand.steps.size()) {
+        hand.steps[hand.next++]();
+        return;
+    }
+    hand.done = true;
+    if (hand.next++ == hand.steps.size() + kStepsBeforeEscape) PostMessageW(hand.window, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+}  // namespace
+
+void DockedPanelTest::PlayHand(std::vector<std::function<void()>> steps) {
+    Hand hand{std::move(steps), 0, false, panel_.window};
+    playing = &hand;
+    const UINT_PTR timer = SetTimer(nullptr, 0, kHandStepMs, HandStep);
+    EXPECT_TRUE(PumpUntil([&] { return hand.done; }, 10000));
+    KillTimer(nullptr, timer);
+    playing = nullptr;
+    PumpFor(100);
+}
+
+void DockedPanelTest::DragCaption(POINT grab, const std::vector<POINT>& path) {
+    std::vector<std::function<void()>> steps{[grab] { MoveCursorTo(grab.x, grab.y); },
+                                             [] { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); }};
+    for (const POINT& point : path) steps.push_back([point] { MoveCursorTo(point.x, point.y); });
+    steps.push_back([] { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); });
+    PlayHand(std::move(steps));
 }

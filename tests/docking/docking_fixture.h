@@ -16,6 +16,10 @@ constexpr int kWindowWidth = 243;
 constexpr int kWindowHeight = 478;
 constexpr int kMargin = 30;
 constexpr int kHideDelayMs = 60;
+constexpr int kMinTrackWidth = 245;
+constexpr int kMinTrackHeight = 483;
+constexpr int kScreenWidth = 1600;  // the test screen
+constexpr int kScreenHeight = 900;
 // Away from every window the cases dock.
 constexpr POINT kParkedCursor{800, 700};
 // At no edge and away from the parked cursor: a parked window never slides.
@@ -28,6 +32,22 @@ void PumpFor(DWORD ms);
 int ThreadsOfThisProcess();
 WindowPlace PlaceOf(framework::Component component);
 WNDPROC WindowProcOf(HWND window);
+
+// SetCursorPos alone is not reported as a move everywhere; a null relative move is.
+void MoveCursorTo(int x, int y);
+
+// A stand-in for the taskbar, found by its class name as the real one is. Wine's desktop keeps a
+// hidden "Shell_TrayWnd" with an empty rectangle (a taskbar 0 pixels high); this one comes first.
+class FakeTaskbar {
+public:
+    explicit FakeTaskbar(int height);
+    ~FakeTaskbar();
+    FakeTaskbar(const FakeTaskbar&) = delete;
+    FakeTaskbar& operator=(const FakeTaskbar&) = delete;
+
+private:
+    HWND window_;
+};
 
 // A window of another process in front, as the game is while the player plays.
 class OtherProcessWindow {
@@ -74,4 +94,24 @@ protected:
 private:
     std::vector<HWND> borrowed_;
     std::vector<HWND> own_;
+};
+
+constexpr POINT kPanelPlace{500, 200};
+
+// MainWindow's own form (captioned, fixed border) as the created handler leaves it for docking: the
+// tool's skin, translucent with the magenta outline key, docked with MainWindow's arguments. Made
+// once and kept for every case, as MakeWindow's windows are.
+class DockedPanelTest : public DockedWindowTest {
+protected:
+    void SetUp() override { DockPanel(); }
+    // Undocks, puts the panel at kPanelPlace at its own 243 x 478, docks it and brings it to front.
+    void DockPanel();
+    // Plays the user's hand, one step every 50 ms, from a timer of this thread: the window's move
+    // loop runs here and dispatches it. Under Wine only the thread in the loop may move the pointer
+    // (the X pointer is grabbed for it); a pointer moved from elsewhere jumps back when the loop ends.
+    // Escape ends a loop that missed the hand's last input.
+    void PlayHand(std::vector<std::function<void()>> steps);
+    // A drag of the caption by the pointer: pressed at grab, moved through path, let go.
+    void DragCaption(POINT grab, const std::vector<POINT>& path);
+    framework::Component panel_;
 };

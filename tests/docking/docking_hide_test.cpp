@@ -54,19 +54,22 @@ TEST_F(DockedWindowTest, AnotherWindowOfOursInFrontKeepsItShown) {
     EXPECT_TRUE(WaitForPlace(window, kHiddenLeft, 100));
 }
 
-// Puts the cursor back onto the window as soon as a hiding slide has taken it past a point.
-class CursorBackMidway {
+// Acts once, as soon as a hiding slide has taken the window past a point at the left edge: what the
+// user might do in the middle of a slide.
+class MidSlide {
 public:
-    CursorBackMidway(HWND window, int atLeft) : window_(window) {
+    using Action = void (*)(HWND window, int left);
+    MidSlide(HWND window, int atLeft, Action action) : window_(window) {
         atLeft_ = atLeft;
-        turned_ = false;
+        action_ = action;
+        done_ = false;
         leftmost_ = 0;
         previous_ = reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(&Spy)));
     }
-    ~CursorBackMidway() { SetWindowLongA(window_, GWL_WNDPROC, reinterpret_cast<LONG>(previous_)); }
-    CursorBackMidway(const CursorBackMidway&) = delete;
-    CursorBackMidway& operator=(const CursorBackMidway&) = delete;
-    static bool turned() { return turned_; }
+    ~MidSlide() { SetWindowLongA(window_, GWL_WNDPROC, reinterpret_cast<LONG>(previous_)); }
+    MidSlide(const MidSlide&) = delete;
+    MidSlide& operator=(const MidSlide&) = delete;
+    static bool done() { return done_; }
     static int leftmost() { return leftmost_; }
 
 private:
@@ -74,9 +77,9 @@ private:
         if (message == WM_WINDOWPOSCHANGED) {
             const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
             leftmost_ = std::min(leftmost_, pos->x);
-            if (!turned_ && pos->x <= atLeft_) {
-                turned_ = true;
-                SetCursorPos(pos->x + 100, 300);
+            if (!done_ && pos->x <= atLeft_) {
+                done_ = true;
+                action_(hwnd, pos->x);
             }
         }
         return CallWindowProcA(previous_, hwnd, message, wParam, lParam);
@@ -85,20 +88,40 @@ private:
     HWND window_;
     static inline WNDPROC previous_ = nullptr;
     static inline int atLeft_ = 0;
-    static inline bool turned_ = false;
+    static inline Action action_ = nullptr;
+    static inline bool done_ = false;
     static inline int leftmost_ = 0;
 };
 
 TEST_F(DockedWindowTest, MouseComingBackDuringAHidingSlideTurnsItRound) {
     const framework::Component window = Dock(0, 100);
-    const CursorBackMidway spy(window.window, -75);
+    const MidSlide spy(window.window, -75, [](HWND, int left) { SetCursorPos(left + 100, 300); });
     HoverThenLeave(window);
-    ASSERT_TRUE(PumpUntil([] { return CursorBackMidway::turned(); }));
+    ASSERT_TRUE(PumpUntil([] { return MidSlide::done(); }));
     EXPECT_TRUE(WaitForPlace(window, 0, 100));
     PumpFor(100);
     EXPECT_EQ(framework::GetLeft(window), 0);
-    EXPECT_LE(CursorBackMidway::leftmost(), -75);
-    EXPECT_GT(CursorBackMidway::leftmost(), kHiddenLeft);
+    EXPECT_LE(MidSlide::leftmost(), -75);
+    EXPECT_GT(MidSlide::leftmost(), kHiddenLeft);
+}
+
+// Taken away from every edge mid-slide (a drag, another program's move): the slide ends there, and
+// the monitor goes on docking once the window is back at an edge.
+TEST_F(DockedWindowTest, ASlideThatFindsTheWindowAtNoEdgeEnds) {
+    const framework::Component window = Dock(0, 100);
+    {
+        const MidSlide spy(window.window, -50, [](HWND hwnd, int) {
+            SetWindowPos(hwnd, nullptr, 600, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
+        HoverThenLeave(window);
+        ASSERT_TRUE(PumpUntil([] { return MidSlide::done(); }));
+        EXPECT_TRUE(PumpUntil([] { return DockingState.slideBusy == 0; }, 1000)) << "the slide goes on passing";
+        EXPECT_EQ(DockingState.state, DockingPhase::Idle);
+        EXPECT_TRUE(WaitForPlace(window, 600, 300, 0));
+    }
+    SetWindowPos(window.window, nullptr, 0, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HoverThenLeave(window);
+    EXPECT_TRUE(WaitForPlace(window, kHiddenLeft, 100));
 }
 
 // The game keeps the keyboard: neither the hiding slide nor the showing one activates the tool

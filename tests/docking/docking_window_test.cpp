@@ -3,41 +3,12 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1600;  // the test screen
-constexpr int kScreenHeight = 900;
-
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// A stand-in for the taskbar, found by its class name as the real one is.
-class FakeTaskbar {
-public:
-    explicit FakeTaskbar(int height) {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "Shell_TrayWnd";
-        RegisterClassA(&windowClass);
-        window_ = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, kScreenHeight - height,
-                                  kScreenWidth, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-    ~FakeTaskbar() {
-        DestroyWindow(window_);
-        UnregisterClassA("Shell_TrayWnd", GetModuleHandleA(nullptr));
-    }
-    FakeTaskbar(const FakeTaskbar&) = delete;
-    FakeTaskbar& operator=(const FakeTaskbar&) = delete;
-
-private:
-    HWND window_;
-};
-
-// WM_MOVING is sent here as the move loop sends it. Under Wine a real drag (xdotool on the caption)
-// moves the window to the adjusted rectangle but keeps its size: Wine's loop moves with SWP_NOSIZE,
-// so the stretch to full height shows on Windows only.
-// Wine's desktop keeps a hidden "Shell_TrayWnd" with an empty rectangle, which would make the taskbar
-// 0 pixels high: the cases put a taskbar of their own in front of it, as Windows has one.
+// WM_MOVING is sent here as the move loop sends it, so each rule is seen apart; the drags in
+// docking_drag_test.cpp run the real loop.
 TEST_F(DockedWindowTest, DraggingKeepsTheWindowOnTheScreenAndSnapsItToTheSides) {
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), kScreenWidth);
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), kScreenHeight);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "effects/docking.h"
+#include "effects/docking_rules.h"
 
 // Found by argument lookup, so at global scope.
 static bool operator==(const RECT& a, const RECT& b) {
@@ -73,11 +73,12 @@ TEST(DockingMoving, ProposedRectangles) {
         // The bottom of the screen, not the top of the taskbar, bounds it.
         {"over the taskbar", {600, 400, 843, 878}, normal, {600, 400, 843, 878}, false},
         {"on the screen", {1, 0, 244, 478}, normal, {1, 0, 244, 478}, false},
-        {"full height off the left edge", {12, 5, 255, 5 + full}, {0, 0, 243, full}, {12, 0, 255, 5 + full}, true},
-        {"full height off the right edge", {1340, 0, 1583, full}, {1357, 0, 243, full}, {1340, 0, 1583, full}, true},
-        // Moved to full height by the keyboard, so no drag saved a height: a height of 0 would make
-        // the window vanish.
-        {"full height off the edge, nothing saved", {12, 5, 255, 5 + full}, {0, 0, 243, full}, {12, 0, 255, 5 + full},
+        // The bottom is the saved height here; the window procedure puts the height that reads back
+        // after writing it (the system may pull it up to the minimum track size).
+        {"full height off the left edge", {12, 5, 255, 5 + full}, {0, 0, 243, full}, {12, 0, 255, 478}, true},
+        {"full height off the right edge", {1340, 0, 1583, full}, {1357, 0, 243, full}, {1340, 0, 1583, 478}, true},
+        // Moved to full height by the keyboard, so no drag saved a height: it keeps the one it has, top 0.
+        {"full height off the edge, nothing saved", {12, 5, 255, 5 + full}, {0, 0, 243, full}, {12, 0, 255, full},
          false, 0},
         // Full height somewhere else (say the screen changed): nothing to give back.
         {"full height in the middle", {700, 10, 943, 10 + full}, {690, 0, 243, full}, {700, 10, 943, 10 + full}, false},
@@ -100,32 +101,36 @@ TEST(DockingMoving, TaskbarHeight) {
     EXPECT_EQ(TaskbarHeightFrom(RECT{0, 0, 0, 0}), 0);
 }
 
-TEST(DockingPlace, InsideEdgeAndHidden) {
+TEST(DockingPlace, InsideEdgeHiddenAndHeightToGiveBack) {
+    const int full = 870;
     struct Case {
         WindowPlace place;
         POINT mouse;
-        bool inside, atEdge, hidden;
+        bool inside, atEdge, hidden, keepsHeight;
     };
     const std::vector<Case> cases = {
-        {{0, 100, 243, 478}, {0, 100}, true, true, false},
-        {{0, 100, 243, 478}, {243, 578}, true, true, false},  // both ends included
-        {{0, 100, 243, 478}, {244, 300}, false, true, false},
-        {{0, 100, 243, 478}, {100, 99}, false, true, false},
-        {{-213, 100, 243, 478}, {30, 300}, true, false, true},  // the strip at the left
-        {{-213, 100, 243, 478}, {31, 300}, false, false, true},
-        {{1570, 100, 243, 478}, {1570, 300}, true, false, true},  // the strip at the right
-        {{1357, 100, 243, 478}, {5, 5}, false, true, false},
-        {{600, -448, 243, 478}, {700, 30}, true, false, true},  // the strip at the top
-        {{600, 0, 243, 478}, {5, 5}, false, true, false},
-        {{600, 200, 243, 478}, {700, 300}, true, false, false},
-        {{-212, 100, 243, 478}, {5, 5}, false, false, false},  // a pixel short of hidden
+        {{0, 100, 243, 478}, {0, 100}, true, true, false, true},
+        {{0, 100, 243, 478}, {243, 578}, true, true, false, true},  // both ends included
+        {{0, 100, 243, 478}, {244, 300}, false, true, false, true},
+        {{0, 100, 243, 478}, {100, 99}, false, true, false, true},
+        {{-213, 100, 243, 478}, {30, 300}, true, false, true, false},  // the strip at the left
+        {{-213, 100, 243, 478}, {31, 300}, false, false, true, false},
+        {{1570, 100, 243, 478}, {1570, 300}, true, false, true, false},  // the strip at the right
+        {{1357, 100, 243, 478}, {5, 5}, false, true, false, true},
+        {{600, -448, 243, 478}, {700, 30}, true, false, true, false},  // the strip at the top
+        {{600, 0, 243, 478}, {5, 5}, false, true, false, true},
+        {{600, 200, 243, 478}, {700, 300}, true, false, false, true},
+        {{-212, 100, 243, 478}, {5, 5}, false, false, false, true},  // a pixel short of hidden
+        {{0, 0, 243, full}, {5, 5}, true, true, false, false},        // stretched: nothing to keep
+        {{-213, 0, 243, full}, {5, 5}, true, true, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "place " << c.place.left << "," << c.place.top << " mouse " << c.mouse.x
-                                        << "," << c.mouse.y);
+        SCOPED_TRACE(testing::Message() << "place " << c.place.left << "," << c.place.top << " height "
+                                        << c.place.height << " mouse " << c.mouse.x << "," << c.mouse.y);
         EXPECT_EQ(MouseInside(c.place, c.mouse), c.inside);
         EXPECT_EQ(AtEdge(c.place, kScreenWidth), c.atEdge);
         EXPECT_EQ(IsHidden(c.place, kScreenWidth, kMargin), c.hidden);
+        EXPECT_EQ(KeepsHeightToGiveBack(c.place, kScreenWidth, kMargin, full), c.keepsHeight);
     }
 }
 

@@ -2,6 +2,7 @@
 # them. The host preset builds these natively under sanitisers; the Windows build uses the same files.
 # Paths are relative to the project's root.
 set(QUORVEL_HOST_UNITS
+    effects/docking_rules.cpp
     effects/resize_zone.cpp
     effects/typewriter_piece.cpp
     events/mouse_coordinates.cpp
@@ -15,6 +16,7 @@ set(QUORVEL_HOST_UNITS
     util/hotkey_state.cpp
 )
 set(QUORVEL_HOST_TESTS
+    tests/docking_rules/docking_rules_test.cpp
     tests/edge_resizing/resize_zone_test.cpp
     tests/events/mouse_coordinates_test.cpp
     tests/fade_shake/step_schedule_test.cpp

@@ -1,0 +1,78 @@
+#pragma once
+// The decisions of edge docking as plain functions of values: where a dragged window goes, when the
+// mouse is over it, which slide runs and how far one pass of it moves. No window and no thread here,
+// so a table test reaches every rule.
+
+#include <cstdint>
+#include <optional>
+
+#include "util/win_values.h"
+
+enum class DockingPhase : std::int32_t {
+    Idle = 0,     // nothing pending: the value at start and after every slide
+    Hovered = 1,  // the mouse is over the window, or left it while another window of ours is in front
+    Left = 2,     // the mouse left the window while it or another program's window was in front
+};
+
+struct WindowPlace {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct DockingSettings {
+    std::int32_t hideMargin = 0, hideDelay = 0, slideStep = 0, minTrackWidth = 0, minTrackHeight = 0;
+};
+
+// The settings of an enable for a window of the given width; an argument of 0 and an omitted one
+// are alike.
+DockingSettings DockingSettingsFor(int width, std::optional<std::int32_t> hideMargin,
+                                   std::optional<std::int32_t> hideDelay, std::optional<std::int32_t> slidePercent,
+                                   std::optional<std::int32_t> minTrackWidth,
+                                   std::optional<std::int32_t> minTrackHeight);
+
+constexpr std::int32_t kTaskbarHeightWithoutTray = 30;
+
+// The height of the taskbar's rectangle, when it could be read.
+std::int32_t TaskbarHeightFrom(std::optional<RECT> taskbar);
+
+struct MovingAdjustment {
+    RECT rect{};
+    // The window is at full height and leaves its edge with a height saved: it takes savedHeight
+    // back, and the rectangle's bottom becomes the height that then reads back.
+    bool restoresSavedHeight = false;
+};
+
+MovingAdjustment AdjustMovingRectangle(const RECT& proposed, WindowPlace place, int screenWidth, int screenHeight,
+                                       int taskbarHeight, int savedHeight);
+
+// Both ends included.
+bool MouseInside(WindowPlace place, POINT mouse);
+bool AtEdge(WindowPlace place, int screenWidth);
+bool IsHidden(WindowPlace place, int screenWidth, int hideMargin);
+// A height to give back when the window leaves full height: one it has while shown and not stretched.
+bool KeepsHeightToGiveBack(WindowPlace place, int screenWidth, int hideMargin, int fullHeight);
+
+// otherOwnWindowInFront: the foreground window belongs to this process and is not the docked window.
+DockingPhase StateAfterMonitorPass(DockingPhase state, bool mouseInside, bool otherOwnWindowInFront);
+// During a slide the direction follows the mouse alone.
+DockingPhase StateAfterSlidePass(DockingPhase state, bool mouseInside);
+
+enum class MonitorAction { None, Slide, SaveHeight };
+
+MonitorAction ChooseMonitorAction(DockingPhase state, WindowPlace place, int screenWidth, int hideMargin,
+                                  int fullHeight, bool leftButtonDown);
+
+// Wrap-safe: the tick count turns over after 49.7 days.
+bool SlideIsDue(std::uint32_t now, std::uint32_t delayStart, std::int32_t hideDelay);
+
+enum class SlideAxis { None, Left, Top };
+enum class SlideStop { Below, AtOrBelow, Above, AtOrAbove };
+
+struct SlideMove {
+    SlideAxis axis = SlideAxis::None;  // None: the window is at no edge it could slide from; the slide ends
+    std::int32_t target = 0;           // the value this pass writes
+    std::int32_t limit = 0;            // written instead when the value read back passes it; the slide ends
+    SlideStop stop = SlideStop::Below;
+};
+
+SlideMove NextSlideMove(DockingPhase state, WindowPlace place, int screenWidth, int hideMargin, int slideStep);
+bool SlidePassesLimit(const SlideMove& move, std::int32_t readBack);
