@@ -15,22 +15,9 @@ constexpr DWORD kLockTimeoutMs = 3 * kCycleMs * 2 + 2000;
 constexpr DWORD kNoLockMs = 3 * kCycleMs + 700;
 constexpr DWORD kBetweenPicksMs = 400;
 
-// A 1280 x 720 client whose card shows at (593, 653) in colours of its own.
-practice::PracticeLook OtherClient(int jitter) {
-    practice::PracticeLook look;
-    look.clientWidth = 1280;
-    look.clientHeight = 720;
-    look.pointX = 593;
-    look.pointY = 653;
-    look.colours = {RGB(40, 90, 230), RGB(220, 40, 70), RGB(240, 200, 20)};
-    look.jitter = jitter;
-    return look;
-}
+practice::PracticeLook OtherClient(int jitter) { return practice::OtherClientLook(jitter); }
 
-std::string SettingsFor(int tolerance) {
-    return "[Card]\r\nPoint=593,653\r\nYellow=240,200,20\r\nRed=220,40,70\r\nTolerance=" + std::to_string(tolerance) +
-           "\r\n";
-}
+std::string SettingsFor(int tolerance) { return practice::SettingsFileFor(practice::OtherClientLook(), tolerance); }
 
 class WithSettings : public testing::Test {
 protected:
