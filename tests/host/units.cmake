@@ -2,12 +2,14 @@
 # them. The host preset builds these natively under sanitisers; the Windows build uses the same files.
 # Paths are relative to the project's root.
 set(QUORVEL_HOST_UNITS
+    card/calibration.cpp
     skin/library/frame_layout.cpp
     skin/library/palettes.cpp
     skin/library/skin_format.cpp
     tools/practice/practice_options.cpp
 )
 set(QUORVEL_HOST_TESTS
+    tests/calibration/finder_test.cpp
     tests/practice/options_test.cpp
     tests/skin/layout_test.cpp
 )
