@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "card/card_pick.h"
+#include "card/settings.h"
+#include "card/settings_file.h"
 #include "effects/effects.h"
 #include "skin/skin_setup.h"
 #include "util/hotkeys.h"
@@ -8,7 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t kYellowKey = 0x31, kRedKey = 0x32, kBlueKey = 0x33;
 constexpr int kSamplePeriodMs = 70;
 constexpr std::int32_t kPanelAlpha = 225;
 constexpr COLORREF kOutlineKey = RGB(255, 0, 255);
@@ -17,13 +18,16 @@ constexpr std::int32_t kHideMargin = 30, kHideDelayMs = 60, kMinTrackWidth = 245
 }  // namespace
 
 // Switches on everything that runs while the tool is open; nothing here waits or handles messages,
-// so no tick or poll runs before it returns. Results are not tested: a later step runs regardless.
+// so no tick or poll runs before it returns (a settings message shows on a thread of its own).
+// Results are not tested: a later step runs regardless.
 void OnMainWindowCreated() {
+    LoadSettingsFile();
     EnableSkinAero();
     ApplyBuiltInSkin(2);
-    AddHotkey(StartYellowPick, kYellowKey);
-    AddHotkey(StartRedPick, kRedKey);
-    AddHotkey(StartBluePick, kBlueKey);
+    const CardSettings& settings = ActiveSettings();
+    AddHotkey(StartYellowPick, settings.yellowKey);
+    AddHotkey(StartRedPick, settings.redKey);
+    AddHotkey(StartBluePick, settings.blueKey);
     framework::SetTimerPeriod(MainWindow.时钟5, kSamplePeriodMs);
     HWND handle = framework::ComponentHandle(MainWindow.self);
     SetWindowTransparency(handle, kPanelAlpha, kOutlineKey);

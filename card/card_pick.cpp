@@ -1,6 +1,10 @@
 #include "card/card_pick.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include "app/main_window.h"
+#include "card/settings.h"
 #include "util/pixel.h"
 #include "util/press_key.h"
 #include "util/window_helpers.h"
@@ -9,14 +13,10 @@ std::optional<framework::Text> redText;
 std::optional<framework::Text> greenText;
 std::optional<framework::Text> blueText;
 std::optional<framework::Text> currentSignature;
+std::optional<CardColour> currentSample;
 
 namespace {
 
-constexpr char kGameClientClass[] = "RiotWindowClass";
-constexpr char kGameClientTitle[] = "League of Legends (TM) Client";
-// Fixed in client pixels: the point does not follow the client's size.
-constexpr std::int32_t kCardPointX = 742;
-constexpr std::int32_t kCardPointY = 817;
 constexpr std::int32_t kRedMode = 1, kGreenMode = 2, kBlueMode = 3;
 
 constexpr std::int32_t kWKey = 0x57;
@@ -25,76 +25,100 @@ constexpr int kStopped = 0;
 
 using WatchTimer = framework::Component MainWindowComponents::*;
 
+struct Watch {
+    WatchTimer timer;
+    // When its latest start armed it (GetTickCount64). Written by the start threads just before
+    // their period write and read by the ticks: the one value beside the periods that crosses
+    // threads, whole and atomic.
+    std::atomic<std::uint64_t> armedAtMs{0};
+};
+Watch watches[] = {{&MainWindowComponents::时钟2}, {&MainWindowComponents::时钟4}, {&MainWindowComponents::时钟3}};
+
+Watch& WatchOf(CardPick pick) { return watches[static_cast<int>(pick)]; }
+
 std::string_view TextOrEmpty(const std::optional<framework::Text>& text) {
     return text ? std::string_view(*text) : std::string_view();
 }
 
-framework::Text SampleChannel(std::int32_t mode) {
-    return framework::DecimalText(ReadPixelColor(FindGameClient(), true, kCardPointX, kCardPointY, mode));
+std::uint8_t SampleChannel(std::int32_t mode, const CardSettings& settings) {
+    // Modes 1 to 3 give one byte of the colour.
+    return static_cast<std::uint8_t>(ReadPixelColor(FindGameClient(), true, settings.pointX, settings.pointY, mode));
 }
 
-// The window is looked up when the period is written: a start that outlives MainWindow writes to
-// nothing, since the framework ignores periods for a window that is gone.
-void StartPick(WatchTimer timer) {
+// The window is looked up when a period is written: a start that outlives MainWindow writes to
+// nothing, since the framework ignores periods for a window that is gone. The others are disarmed
+// before the W that starts the cycle, so none of them can lock a card of it.
+void StartPick(CardPick pick) {
+    Watch& own = WatchOf(pick);
+    for (Watch& other : watches) {
+        if (&other != &own) framework::SetTimerPeriod(MainWindow.*other.timer, kStopped);
+    }
     PressKey(kWKey);
-    framework::SetTimerPeriod(MainWindow.*timer, kWatchPeriodMs);
+    own.armedAtMs.store(GetTickCount64());
+    framework::SetTimerPeriod(MainWindow.*own.timer, kWatchPeriodMs);
 }
 
-void WatchTick(CardPick pick, WatchTimer timer) {
-    if (PickRuleHolds(pick, TextOrEmpty(currentSignature))) {
+bool TimedOut(const Watch& watch, const CardSettings& settings) {
+    if (settings.watchTimeoutSeconds <= 0) return false;
+    return GetTickCount64() - watch.armedAtMs.load() >= static_cast<std::uint64_t>(settings.watchTimeoutSeconds) * 1000;
+}
+
+void WatchTick(CardPick pick) {
+    const Watch& watch = WatchOf(pick);
+    const CardSettings& settings = ActiveSettings();
+    if (PickRuleHolds(pick, {TextOrEmpty(currentSignature), currentSample}, settings)) {
         // Stopped before the press: the press handles messages for 100 ms, about one period, so a tick
         // of a still armed timer would run inside it, press again, and so on while the card shows.
-        framework::SetTimerPeriod(MainWindow.*timer, kStopped);
+        framework::SetTimerPeriod(MainWindow.*watch.timer, kStopped);
         PressKey(kWKey);
+    } else if (TimedOut(watch, settings)) {
+        framework::SetTimerPeriod(MainWindow.*watch.timer, kStopped);
     }
     TrimWorkingSet(-1);
 }
 
 }  // namespace
 
-HWND FindGameClient() { return FindTopWindow(nullptr, nullptr, kGameClientClass, kGameClientTitle); }
+HWND FindGameClient() {
+    return FindTopWindow(nullptr, nullptr, game_client::kWindowClass, game_client::kWindowTitle);
+}
 
 void SampleCardColor() {
-    redText = SampleChannel(kRedMode);
-    greenText = SampleChannel(kGreenMode);
-    blueText = SampleChannel(kBlueMode);
+    const CardSettings& settings = ActiveSettings();
+    const CardColour sample{SampleChannel(kRedMode, settings), SampleChannel(kGreenMode, settings),
+                            SampleChannel(kBlueMode, settings)};
+    redText = framework::DecimalText(sample.red);
+    greenText = framework::DecimalText(sample.green);
+    blueText = framework::DecimalText(sample.blue);
     BuildCardSignature();
+    currentSample = sample;
 }
 
 void BuildCardSignature() {
     currentSignature = framework::JoinTexts({TextOrEmpty(redText), TextOrEmpty(greenText), TextOrEmpty(blueText)});
 }
 
-bool PickRuleHolds(CardPick pick, std::string_view signature) {
-    const bool yellow = framework::TextsEqual(signature, YellowSignature);
-    switch (pick) {
-    case CardPick::Yellow: return yellow;
-    case CardPick::Red: return framework::TextsEqual(signature, RedSignature);
-    case CardPick::Blue: return !yellow && !framework::TextsEqual(signature, RedSignature);
-    }
-    return false;
-}
-
 DWORD WINAPI StartYellowPick(void*) {
-    StartPick(&MainWindowComponents::时钟2);
+    StartPick(CardPick::Yellow);
     return 0;
 }
 
 DWORD WINAPI StartRedPick(void*) {
-    StartPick(&MainWindowComponents::时钟4);
+    StartPick(CardPick::Red);
     return 0;
 }
 
 DWORD WINAPI StartBluePick(void*) {
-    StartPick(&MainWindowComponents::时钟3);
+    StartPick(CardPick::Blue);
     return 0;
 }
 
-void OnYellowWatchTick() { WatchTick(CardPick::Yellow, &MainWindowComponents::时钟2); }
-void OnRedWatchTick() { WatchTick(CardPick::Red, &MainWindowComponents::时钟4); }
-void OnBlueWatchTick() { WatchTick(CardPick::Blue, &MainWindowComponents::时钟3); }
+void OnYellowWatchTick() { WatchTick(CardPick::Yellow); }
+void OnRedWatchTick() { WatchTick(CardPick::Red); }
+void OnBlueWatchTick() { WatchTick(CardPick::Blue); }
 
 void ReleaseSamplerTexts() {
+    currentSample.reset();
     currentSignature.reset();
     redText.reset();
     greenText.reset();

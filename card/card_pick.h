@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "card/game_client_contract.h"
+#include "card/pick_rule.h"
 #include "framework/text.h"
 
 // Texts of the last sample; unset until the first tick, and an unset text reads as empty.
@@ -14,30 +16,27 @@ extern std::optional<framework::Text> greenText;
 extern std::optional<framework::Text> blueText;
 // Red, green and blue of the card point in decimal, joined: written and read on the UI thread only.
 extern std::optional<framework::Text> currentSignature;
-
-// The card point's signature while the yellow or the red card shows.
-inline constexpr std::string_view YellowSignature = "25524349";
-inline constexpr std::string_view RedSignature = "2554886";
+// The same sample's channels, for comparisons with a tolerance; unset until the first tick.
+extern std::optional<CardColour> currentSample;
 
 // The game client's top-level window; 0 when it is not running.
 HWND FindGameClient();
 
 // The tick of 时钟5: reads the card point of the game client (the screen point itself when there is
 // none) channel by channel, a fresh lookup for each, and publishes the signature once all three are in.
+// The point is the active settings' one.
 void SampleCardColor();
 void BuildCardSignature();
 
-enum class CardPick { Yellow, Red, Blue };
-// Whether a watch locks its card on this signature; blue takes anything that is neither of the others.
-bool PickRuleHolds(CardPick pick, std::string_view signature);
-
-// Hotkey callbacks (new thread per press): press W once, then arm the pick's watch timer at 100 ms.
+// Hotkey callbacks (new thread per press): disarm the other two watches (the latest key is the
+// player's intent), press W once, then arm the pick's watch timer at 100 ms.
 DWORD WINAPI StartYellowPick(void* hotkeyId);
 DWORD WINAPI StartRedPick(void* hotkeyId);
 DWORD WINAPI StartBluePick(void* hotkeyId);
 
 // The watch timers' ticks (时钟2, 时钟4, 时钟3): when the rule holds, stop the timer and press W;
-// on every tick trim the working set.
+// a watch that has not locked within the settings' watch timeout of its start stops without a
+// press; on every tick trim the working set.
 void OnYellowWatchTick();
 void OnRedWatchTick();
 void OnBlueWatchTick();

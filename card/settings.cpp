@@ -1,11 +1,138 @@
 #include "card/settings.h"
 
+#include <array>
+
 namespace {
 
 CardSettings active;
+
+// Larger than any client a game runs at (8K is 7680 x 4320): beyond it a point is a typing slip.
+constexpr std::int32_t kLargestX = 7679, kLargestY = 4319;
+constexpr std::int32_t kLargestTolerance = 255;
+constexpr std::int32_t kLongestTimeoutSeconds = 3600;
+// Quorvel presses W itself: a pick on W would start itself again with every press.
+constexpr std::int32_t kWKey = 0x57;
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+int DigitValue(char c, int base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A whole number from 0 to largest: decimal digits, or 0x and hex digits when hexAllowed.
+std::optional<std::int32_t> WholeNumber(std::string_view text, std::int32_t largest, bool hexAllowed = false) {
+    text = Trimmed(text);
+    int base = 10;
+    if (hexAllowed && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        const int digit = DigitValue(c, base);
+        if (digit < 0) return std::nullopt;
+        value = value * base + digit;
+        if (value > largest) return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// Exactly count whole numbers from 0 to largest, separated by commas.
+template <std::size_t count>
+std::optional<std::array<std::int32_t, count>> NumberList(std::string_view text, std::array<std::int32_t, count> largest) {
+    std::array<std::int32_t, count> values{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t comma = text.find(',');
+        const bool last = i + 1 == count;
+        if (last != (comma == std::string_view::npos)) return std::nullopt;
+        const auto value = WholeNumber(text.substr(0, comma), largest[i]);
+        if (!value) return std::nullopt;
+        values[i] = *value;
+        if (!last) text.remove_prefix(comma + 1);
+    }
+    return values;
+}
+
+std::optional<CardColour> Colour(std::string_view text) {
+    const auto channels = NumberList<3>(text, {255, 255, 255});
+    if (!channels) return std::nullopt;
+    return CardColour{static_cast<std::uint8_t>((*channels)[0]), static_cast<std::uint8_t>((*channels)[1]),
+                      static_cast<std::uint8_t>((*channels)[2])};
+}
+
+std::optional<std::uint8_t> KeyCode(std::string_view text) {
+    const auto code = WholeNumber(text, 254, true);
+    if (!code || *code < 1 || *code == kWKey) return std::nullopt;
+    return static_cast<std::uint8_t>(*code);
+}
+
+struct Reader {
+    const SettingLookup& lookup;
+    std::vector<SettingsProblem>& problems;
+
+    // Puts the key's value in when it is there and reads; reports it when it is there and does not.
+    template <typename Value, typename Parse>
+    void Read(std::string_view section, std::string_view key, Value& target, Parse parse, const char* allowedChinese,
+              const char* allowedEnglish) {
+        const auto text = lookup(section, key);
+        if (!text) return;
+        if (const auto value = parse(*text)) {
+            target = *value;
+            return;
+        }
+        problems.push_back({std::string(section), std::string(key), *text, allowedChinese, allowedEnglish});
+    }
+};
+
+constexpr char kColourChinese[] = "R,G,B，每项为 0 到 255 的整数";
+constexpr char kColourEnglish[] = "R,G,B, each a whole number from 0 to 255";
+constexpr char kKeyChinese[] = "虚拟键码 1 到 254（十进制或 0x 开头的十六进制），不可为 W (0x57)";
+constexpr char kKeyEnglish[] = "a virtual-key code from 1 to 254, decimal or 0x-hex, not W (0x57)";
 
 }  // namespace
 
 const CardSettings& ActiveSettings() { return active; }
 
 void UseSettings(const CardSettings& settings) { active = settings; }
+
+CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProblem>& problems) {
+    CardSettings settings;
+    Reader reader{lookup, problems};
+    std::array<std::int32_t, 2> point{settings.pointX, settings.pointY};
+    reader.Read("Card", "Point", point, [](std::string_view text) { return NumberList<2>(text, {kLargestX, kLargestY}); },
+                "X,Y，X 为 0 到 7679、Y 为 0 到 4319 的整数（游戏客户区内的像素）",
+                "X,Y in client pixels of the game client, X from 0 to 7679 and Y from 0 to 4319");
+    settings.pointX = point[0];
+    settings.pointY = point[1];
+    reader.Read("Card", "Yellow", settings.yellow, Colour, kColourChinese, kColourEnglish);
+    reader.Read("Card", "Red", settings.red, Colour, kColourChinese, kColourEnglish);
+    reader.Read("Card", "Tolerance", settings.tolerance,
+                [](std::string_view text) { return WholeNumber(text, kLargestTolerance); },
+                "0 到 255 的整数（0 为精确匹配）", "a whole number from 0 (exact) to 255");
+    reader.Read("Card", "WatchTimeout", settings.watchTimeoutSeconds,
+                [](std::string_view text) { return WholeNumber(text, kLongestTimeoutSeconds); },
+                "秒数，0（永不）到 3600 的整数", "seconds, a whole number from 0 (never) to 3600");
+    reader.Read("Keys", "Yellow", settings.yellowKey, KeyCode, kKeyChinese, kKeyEnglish);
+    reader.Read("Keys", "Red", settings.redKey, KeyCode, kKeyChinese, kKeyEnglish);
+    reader.Read("Keys", "Blue", settings.blueKey, KeyCode, kKeyChinese, kKeyEnglish);
+    return settings;
+}
+
+std::string ProblemsMessage(const std::vector<SettingsProblem>& problems) {
+    std::string chinese = "Quorvel.ini 中以下设置无法读取，已改用默认值：\r\n";
+    std::string english = "These settings of Quorvel.ini cannot be read and keep their defaults:\r\n";
+    for (const SettingsProblem& problem : problems) {
+        const std::string name = "[" + problem.section + "] " + problem.key + "=\"" + problem.value + "\"";
+        chinese += name + "：应为 " + problem.allowedChinese + "。\r\n";
+        english += name + ": allowed is " + problem.allowedEnglish + ".\r\n";
+    }
+    return chinese + "\r\n" + english;
+}

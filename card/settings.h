@@ -3,15 +3,18 @@
 // 1600 x 900 game client's, and Quorvel.ini may replace any of them at start-up (card/settings_file.h).
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
-struct CardColour {
-    std::uint8_t red = 0, green = 0, blue = 0;
-};
+#include "card/game_client_contract.h"
 
 struct CardSettings {
-    std::int32_t pointX = 742, pointY = 817;  // client pixels of the game client
-    CardColour yellow{255, 243, 49};
-    CardColour red{255, 48, 86};
+    std::int32_t pointX = game_client::kCardPointX, pointY = game_client::kCardPointY;  // client pixels
+    CardColour yellow = game_client::kYellowCard;
+    CardColour red = game_client::kRedCard;
     std::int32_t tolerance = 0;  // largest difference per channel; 0 = exact
     std::uint8_t yellowKey = 0x31, redKey = 0x32, blueKey = 0x33;
     std::int32_t watchTimeoutSeconds = 10;  // 0 = never
@@ -21,3 +24,17 @@ struct CardSettings {
 const CardSettings& ActiveSettings();
 // Takes effect at once: the next sample and the next watch tick use it (UI thread).
 void UseSettings(const CardSettings& settings);
+
+// Reading Quorvel.ini's values, apart from the file itself.
+// A value that cannot be read; its key keeps its default. Texts are UTF-8.
+struct SettingsProblem {
+    std::string section, key, value;
+    std::string allowedChinese, allowedEnglish;
+};
+
+// The value of a key of a section, as the file has it; none when the key is not there.
+using SettingLookup = std::function<std::optional<std::string>(std::string_view section, std::string_view key)>;
+// The defaults, with every key that is there and can be read put in; the others go to problems.
+CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProblem>& problems);
+// One message for all of them: Chinese first, English below (UTF-8).
+std::string ProblemsMessage(const std::vector<SettingsProblem>& problems);

@@ -5,9 +5,7 @@
 
 #include <cstdint>
 
-// What a mode makes of a colour value (0x00BBGGRR; all bits set when it could not be read):
-// 0 the value itself; 1, 2, 3 red, green, blue; 6 the largest channel minus the smallest; -1 otherwise.
-std::int32_t PixelResult(COLORREF colour, std::int32_t mode);
+#include "util/pixel_result.h"
 
 // Reads the screen pixel at (x, y): relative to the window's client area when clientRelative, a
 // screen point otherwise (also when the window's client area cannot be placed, as for window 0).

@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "card/card_pick.h"
 #include "card/game_client.h"
+#include "card/settings.h"
 #include "framework/runtime.h"
 #include "framework/window.h"
 #include "framework/window_internal.h"
@@ -123,23 +124,6 @@ DWORD FinishStart(HANDLE thread) {
 }
 void RunStart(LPTHREAD_START_ROUTINE start) { FinishStart(BeginStart(start)); }
 
-TEST(PickRules, SignatureTable) {
-    struct Case {
-        const char* signature;
-        bool yellow, red, blue;
-    };
-    const Case cases[] = {
-        {"", false, false, true},           {"25524349", true, false, false}, {"2554886", false, true, false},
-        {"000", false, false, true},        {"255255255", false, false, true}, {"2552434", false, false, true},
-        {"255243490", false, false, true},  {"25524349 ", false, false, true}, {"25548860", false, false, true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(PickRuleHolds(CardPick::Yellow, c.signature), c.yellow) << '"' << c.signature << '"';
-        EXPECT_EQ(PickRuleHolds(CardPick::Red, c.signature), c.red) << '"' << c.signature << '"';
-        EXPECT_EQ(PickRuleHolds(CardPick::Blue, c.signature), c.blue) << '"' << c.signature << '"';
-    }
-}
-
 class PickTest : public testing::Test {
 protected:
     void SetUp() override { ReleaseSamplerTexts(); }
@@ -198,19 +182,80 @@ TEST_F(PickTest, AnArmedWatchWaitsForItsCardThenPressesWAndStops) {
     }
 }
 
-TEST_F(PickTest, PicksRunSideBySideAndEachStopsOnItsOwnCard) {
+// The latest key is the player's intent: a new pick disarms the others, so a watch armed earlier
+// (a 2 pressed in a chat box) cannot lock its card in the cycle that the new W starts.
+TEST_F(PickTest, ANewPickDisarmsTheOtherWatches) {
+    const WatchTimer yellow = &MainWindowComponents::时钟2, red = &MainWindowComponents::时钟4,
+                     blue = &MainWindowComponents::时钟3;
     SetSignature("000");
-    RunStart(StartYellowPick);
     RunStart(StartRedPick);
+    RunStart(StartYellowPick);
+    EXPECT_EQ(Period(red), 0);
+    EXPECT_EQ(Period(yellow), 100);
     SetSignature(RedSignature);
     HandleMessagesFor(300);
-    EXPECT_EQ(Period(&MainWindowComponents::时钟4), 0);
-    EXPECT_EQ(Period(&MainWindowComponents::时钟2), 100);
-    EXPECT_EQ(recorder.CountDowns(kW), 3);
+    EXPECT_EQ(recorder.CountDowns(kW), 2) << "the disarmed red watch locked red";
     SetSignature(YellowSignature);
     HandleMessagesFor(300);
+    EXPECT_EQ(Period(yellow), 0);
+    EXPECT_EQ(recorder.CountDowns(kW), 3);
+
+    RunStart(StartBluePick);  // waits while yellow shows
+    EXPECT_EQ(Period(blue), 100);
+    RunStart(StartRedPick);
+    EXPECT_EQ(Period(blue), 0);
+    EXPECT_EQ(Period(red), 100);
+    EXPECT_EQ(recorder.CountDowns(kW), 5) << "one W per press";
+}
+
+TEST_F(PickTest, AWatchThatDoesNotLockWithinItsTimeoutStopsWithoutAPress) {
+    struct Case {
+        const char* name;
+        std::int32_t timeoutSeconds;
+        LPTHREAD_START_ROUTINE start;
+        WatchTimer timer;
+        std::string_view showing;  // never its card
+        bool armedAfter;
+    };
+    const Case cases[] = {
+        {"yellow after 1 s", 1, StartYellowPick, &MainWindowComponents::时钟2, "000", false},
+        {"red after 1 s", 1, StartRedPick, &MainWindowComponents::时钟4, "000", false},
+        {"blue while yellow shows", 1, StartBluePick, &MainWindowComponents::时钟3, YellowSignature, false},
+        {"never", 0, StartRedPick, &MainWindowComponents::时钟4, "000", true},
+        {"the default 10 s", 10, StartYellowPick, &MainWindowComponents::时钟2, "000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardSettings settings;
+        settings.watchTimeoutSeconds = c.timeoutSeconds;
+        UseSettings(settings);
+        recorder.events().clear();
+        SetSignature(c.showing);
+        RunStart(c.start);
+        HandleMessagesFor(700);
+        EXPECT_EQ(Period(c.timer), 100) << "stopped well before its time";
+        HandleMessagesFor(700);
+        EXPECT_EQ(Period(c.timer), c.armedAfter ? 100 : 0);
+        EXPECT_EQ(recorder.CountDowns(kW), 1);
+        framework::SetTimerPeriod(MainWindow.*c.timer, 0);
+    }
+    UseSettings(CardSettings{});
+}
+
+// A repeated press re-arms: its timeout runs from the latest start.
+TEST_F(PickTest, ARepeatedPressStartsTheTimeoutAgain) {
+    CardSettings settings;
+    settings.watchTimeoutSeconds = 1;
+    UseSettings(settings);
+    SetSignature("000");
+    RunStart(StartYellowPick);
+    HandleMessagesFor(700);
+    RunStart(StartYellowPick);
+    HandleMessagesFor(600);
+    EXPECT_EQ(Period(&MainWindowComponents::时钟2), 100);
+    HandleMessagesFor(700);
     EXPECT_EQ(Period(&MainWindowComponents::时钟2), 0);
-    EXPECT_EQ(recorder.CountDowns(kW), 4);
+    UseSettings(CardSettings{});
 }
 
 // A second start while armed presses W again and writes the same period, which keeps the phase: the

@@ -3,13 +3,23 @@
 # Paths are relative to the project's root.
 set(QUORVEL_HOST_UNITS
     card/calibration.cpp
+    card/pick_rule.cpp
+    card/settings.cpp
     skin/library/frame_layout.cpp
     skin/library/palettes.cpp
     skin/library/skin_format.cpp
+    tools/practice/practice_cycle.cpp
+    tools/practice/practice_log.cpp
     tools/practice/practice_options.cpp
+    util/pixel_result.cpp
 )
 set(QUORVEL_HOST_TESTS
     tests/calibration/finder_test.cpp
+    tests/card/pick_rule_test.cpp
+    tests/card/settings_test.cpp
+    tests/practice/cycle_test.cpp
+    tests/practice/log_test.cpp
     tests/practice/options_test.cpp
     tests/skin/layout_test.cpp
+    tests/util/pixel_result_test.cpp
 )

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <windows.h>
+#include "util/win_values.h"
 
 #include "tools/practice/practice_cycle.h"
 
@@ -112,4 +112,25 @@ TEST(PracticeCycle, CardColoursAreTheOnesTheToolLooksFor) {
     for (Card card : {Card::Blue, Card::Red, Card::Yellow})
         EXPECT_EQ(practice::CardFromName(practice::CardName(card)), card);
     EXPECT_FALSE(practice::CardFromName("green"));
+}
+
+TEST(PracticeCycle, JitterMovesEveryChannelSlightlyAndSteadily) {
+    const std::uint32_t yellow = practice::CardColour(Card::Yellow);
+    EXPECT_EQ(practice::JitteredColour(yellow, 0, 7), yellow);
+    bool varies = false;
+    for (std::uint32_t showing = 0; showing < 200; ++showing) {
+        for (std::uint32_t colour : {yellow, practice::CardColour(Card::Red), std::uint32_t{RGB(0, 128, 255)}}) {
+            const std::uint32_t jittered = practice::JitteredColour(colour, 6, showing);
+            EXPECT_EQ(practice::JitteredColour(colour, 6, showing), jittered) << "the same showing, another colour";
+            for (int shift : {0, 8, 16}) {
+                const int difference =
+                    static_cast<int>((jittered >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+                EXPECT_TRUE(difference != 0 && difference >= -6 && difference <= 6)
+                    << std::hex << colour << " showing " << std::dec << showing << " channel " << shift / 8;
+            }
+            EXPECT_EQ(jittered >> 24, 0u);
+        }
+        varies = varies || practice::JitteredColour(yellow, 6, showing) != practice::JitteredColour(yellow, 6, 0);
+    }
+    EXPECT_TRUE(varies);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/practice/practice_options.h"
+#include "util/win_values.h"
 
 TEST(PracticeOptions, CommandLines) {
     struct Case {
@@ -53,5 +54,45 @@ TEST(PracticeOptions, ErrorsNameTheRangeAndTheValue) {
     EXPECT_NE(practice::ParseOptions({"--frob"}).error.find("--frob"), std::string::npos);
     const std::string usage = practice::UsageText();
     for (const char* word : {"--cycle-ms", "--log", "default 500"})
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
+}
+
+TEST(PracticeOptions, TheLookOfAnotherClient) {
+    const auto parsed = practice::ParseOptions(
+        {"--client", "1280x720", "--point", "593,653", "--colours", "40,90,230/220,40,70/240,200,20", "--jitter", "6"});
+    ASSERT_EQ(parsed.error, "");
+    const practice::PracticeLook& look = parsed.options.look;
+    EXPECT_EQ(look.clientWidth, 1280);
+    EXPECT_EQ(look.clientHeight, 720);
+    EXPECT_EQ(look.pointX, 593);
+    EXPECT_EQ(look.pointY, 653);
+    EXPECT_EQ(look.colours[static_cast<int>(practice::Card::Blue)], RGB(40, 90, 230));
+    EXPECT_EQ(look.colours[static_cast<int>(practice::Card::Red)], RGB(220, 40, 70));
+    EXPECT_EQ(look.colours[static_cast<int>(practice::Card::Yellow)], RGB(240, 200, 20));
+    EXPECT_EQ(look.jitter, 6);
+    // What a starter passes gives the same look back, and no look options the default one.
+    EXPECT_EQ(practice::ParseOptions(practice::LookArguments(look)).options.look, look);
+    EXPECT_EQ(practice::ParseOptions({}).options.look, practice::PracticeLook{});
+}
+
+TEST(PracticeOptions, LooksThatCannotBe) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--client", "1280"},         {"--client", "1280x"},          {"--client", "199x720"},
+        {"--client", "3841x720"},     {"--client", "1280x2161"},      {"--client", "1280X720"},
+        {"--point", "593"},           {"--point", "593,653,1"},       {"--point", "-1,653"},
+        {"--colours", "1,2,3/4,5,6"}, {"--colours", "1,2,3/4,5,6/7,8,256"}, {"--colours", "1,2,3/4,5,6/7,8,9/"},
+        {"--colours", "1,2/4,5,6/7,8,9"}, {"--jitter", "51"},        {"--jitter", "-1"},
+        {"--jitter"},                 {"--client", "1280x720"},       // the default point lies outside it
+        {"--point", "1000,100"},      // outside the default client
+    };
+    for (const auto& args : refused) {
+        std::string line;
+        for (const auto& arg : args) line += "[" + arg + "]";
+        const auto parsed = practice::ParseOptions(args);
+        EXPECT_NE(parsed.error, "") << line;
+    }
+    EXPECT_NE(practice::ParseOptions({"--jitter", "80"}).error.find("0 to 50, not \"80\""), std::string::npos);
+    const std::string usage = practice::UsageText();
+    for (const char* word : {"--client WxH", "--point X,Y", "--colours", "--jitter N", "default 1000x860", "742,817"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }

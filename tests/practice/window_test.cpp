@@ -44,7 +44,7 @@ protected:
         framework::WindowDC screen(nullptr);
         framework::MemoryDC dc(screen.get());
         framework::GdiObject<HBITMAP> bitmap(
-            CreateCompatibleBitmap(screen.get(), practice::kClientWidth, practice::kClientHeight));
+            CreateCompatibleBitmap(screen.get(), practice::PracticeLook{}.clientWidth, practice::PracticeLook{}.clientHeight));
         framework::SelectedObject selected(dc.get(), bitmap.get());
         SendMessageA(window_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
         std::vector<COLORREF> colours;

@@ -1,12 +1,12 @@
 // What each mode of ReadPixelColor makes of a colour value, the unreadable colour included.
 #include <gtest/gtest.h>
 
-#include "util/pixel.h"
+#include "util/pixel_result.h"
 
 namespace {
 
 TEST(PixelResult, EveryModeOverATableOfColours) {
-    constexpr COLORREF kInvalid = CLR_INVALID;
+    constexpr COLORREF kInvalid = 0xFFFFFFFF;  // CLR_INVALID
     struct Case {
         COLORREF colour;
         std::int32_t mode;

@@ -1,6 +1,26 @@
 #include "tools/practice/practice_cycle.h"
 
+#include "card/game_client_contract.h"
+
 namespace practice {
+namespace {
+
+constexpr std::uint32_t ColourValue(::CardColour colour) {
+    return static_cast<std::uint32_t>(colour.red) | static_cast<std::uint32_t>(colour.green) << 8 |
+           static_cast<std::uint32_t>(colour.blue) << 16;
+}
+
+// A steady spread of numbers from a showing and a channel (a 32-bit integer hash).
+std::uint32_t Mixed(std::uint32_t value) {
+    value ^= value >> 16;
+    value *= 0x7FEB352Du;
+    value ^= value >> 15;
+    value *= 0x846CA68Bu;
+    value ^= value >> 16;
+    return value;
+}
+
+}  // namespace
 
 const char* CardName(Card card) {
     switch (card) {
@@ -20,11 +40,25 @@ std::optional<Card> CardFromName(std::string_view name) {
 
 std::uint32_t CardColour(Card card) {
     switch (card) {
-    case Card::Blue: return 0x00FF7834;    // red 52, green 120, blue 255
-    case Card::Red: return 0x005630FF;     // red 255, green 48, blue 86
-    case Card::Yellow: return 0x0031F3FF;  // red 255, green 243, blue 49
+    case Card::Blue: return ColourValue(game_client::kBlueCard);
+    case Card::Red: return ColourValue(game_client::kRedCard);
+    case Card::Yellow: return ColourValue(game_client::kYellowCard);
     }
     return 0;
+}
+
+std::uint32_t JitteredColour(std::uint32_t colour, int jitter, std::uint32_t showing) {
+    if (jitter <= 0) return colour;
+    std::uint32_t jittered = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        const std::uint32_t random = Mixed(showing * 3u + static_cast<std::uint32_t>(channel));
+        const int step = 1 + static_cast<int>(random % static_cast<std::uint32_t>(jitter));
+        const int value = static_cast<int>((colour >> (8 * channel)) & 0xFF);
+        const bool up = (random >> 16) & 1;
+        const int moved = (up && value + step <= 255) || value - step < 0 ? value + step : value - step;
+        jittered |= static_cast<std::uint32_t>(moved) << (8 * channel);
+    }
+    return jittered;
 }
 
 Card CardShowingAt(std::int64_t startMs, int periodMs, std::int64_t nowMs) {
@@ -47,6 +81,7 @@ std::optional<Lock> PressW(PracticeState& state, std::int64_t nowMs) {
         state.cycleStartMs = nowMs;
         state.showing = Card::Blue;
         state.shownSinceMs = nowMs;
+        ++state.showings;
         return std::nullopt;
     }
     const Lock lock{state.showing, nowMs - state.shownSinceMs, state.periodMs};
@@ -62,6 +97,7 @@ bool AdvanceCycle(PracticeState& state, std::int64_t nowMs) {
     if (due == state.showing) return false;
     state.showing = due;
     state.shownSinceMs = nowMs;
+    ++state.showings;
     return true;
 }
 

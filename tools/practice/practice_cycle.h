@@ -18,6 +18,9 @@ const char* CardName(Card card);
 std::optional<Card> CardFromName(std::string_view name);
 // A Windows colour value (red in the low byte). Yellow and red are the colours the tool looks for.
 std::uint32_t CardColour(Card card);
+// The colour of one showing of a card: with jitter above 0, every channel moves 1 to jitter steps
+// away from the colour (down where up would pass 255), the same for the same showing.
+std::uint32_t JitteredColour(std::uint32_t colour, int jitter, std::uint32_t showing);
 // The card slot between cycles: the W icon at rest, neither a card the tool looks for nor black.
 constexpr std::uint32_t kRestingSlotColour = 0x00404040;
 
@@ -51,6 +54,7 @@ struct PracticeState {
     // even when a change of card is due but not painted yet.
     Card showing = Card::Blue;
     std::int64_t shownSinceMs = 0;
+    std::uint32_t showings = 0;  // cards put on the screen so far: each showing's own jitter
     std::optional<Lock> lastLock;
     Tally tally;
 };

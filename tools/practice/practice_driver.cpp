@@ -207,10 +207,10 @@ COLORREF ScreenColourAt(HWND window, int clientX, int clientY) {
     return screen ? GetPixel(screen.get(), point.x, point.y) : CLR_INVALID;
 }
 
-bool WaitForCardPointColour(HWND practiceWindow, COLORREF colour, DWORD timeoutMs) {
+bool WaitForCardPointColour(HWND practiceWindow, COLORREF colour, DWORD timeoutMs, POINT cardPoint) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     do {
-        if (ScreenColourAt(practiceWindow, kCardPointX, kCardPointY) == colour) return true;
+        if (ScreenColourAt(practiceWindow, cardPoint.x, cardPoint.y) == colour) return true;
         Wait(1);
     } while (GetTickCount64() < deadline);
     return false;
@@ -259,23 +259,28 @@ std::optional<LogEvent> PracticeLogReader::NextLock(DWORD timeoutMs) {
     }
 }
 
-std::optional<PracticeClient> StartPracticeClient(int cycleMs, const std::string& logPath) {
+std::optional<PracticeClient> StartPracticeClient(int cycleMs, const std::string& logPath, const PracticeLook& look) {
     PracticeClient client;
-    client.process = ChildProcess::Start(QuotedProgramPath("QuorvelPractice.exe") + " --cycle-ms " +
-                                         std::to_string(cycleMs) + " --log \"" + logPath + "\"");
+    client.look = look;
+    std::string commandLine =
+        QuotedProgramPath("QuorvelPractice.exe") + " --cycle-ms " + std::to_string(cycleMs) + " --log \"" + logPath + "\"";
+    if (look != PracticeLook{}) {
+        for (const std::string& argument : LookArguments(look)) commandLine += " " + argument;
+    }
+    client.process = ChildProcess::Start(commandLine);
     if (!client.process) return std::nullopt;
     client.window = WaitForProcessWindow(client.process.id(), kGameWindowClass, kGameWindowTitle, kStartTimeoutMs);
     // Keys sent while its thread is still busy with its first paint (Wine loads fonts then) are
     // taken from the queue late and all at once, too fast for the tool's poll to see them.
     if (!client.window || !client.process.WaitUntilIdle(kStartTimeoutMs) ||
-        !WaitForCardPointColour(client.window, kRestingSlotColour, kStartTimeoutMs))
+        !WaitForCardPointColour(client.window, kRestingSlotColour, kStartTimeoutMs, {look.pointX, look.pointY}))
         return std::nullopt;
     return client;
 }
 
-std::optional<RunningTool> StartTool() {
+std::optional<RunningTool> StartTool(const std::string& folder) {
     RunningTool tool;
-    tool.process = ChildProcess::Start(QuotedProgramPath("Quorvel.exe"));
+    tool.process = ChildProcess::Start(folder.empty() ? QuotedProgramPath("Quorvel.exe") : "\"" + folder + "Quorvel.exe\"");
     if (!tool.process) return std::nullopt;
     tool.window = WaitForProcessWindow(tool.process.id(), nullptr, "Quorvel", kStartTimeoutMs);
     // The created handler makes no wait that handles messages: once the window answers, the
@@ -285,6 +290,34 @@ std::optional<RunningTool> StartTool() {
         !SendMessageTimeoutA(tool.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer))
         return std::nullopt;
     return tool;
+}
+
+ToolFolder::ToolFolder(const std::string& settings) {
+    char directory[MAX_PATH] = "";
+    char name[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, directory);
+    // A name no other run holds: the file made for it gives way to the folder.
+    GetTempFileNameA(directory, "qtf", 0, name);
+    DeleteFileA(name);
+    if (!CreateDirectoryA(name, nullptr)) return;
+    path_ = std::string(name) + "\\";
+    CopyFileA((ProgramDirectory() + "Quorvel.exe").c_str(), (path_ + "Quorvel.exe").c_str(), FALSE);
+    if (settings.empty()) return;
+    framework::UniqueHandle file(CreateFileA((path_ + "Quorvel.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (file) WriteFile(file.get(), settings.data(), static_cast<DWORD>(settings.size()), &written, nullptr);
+}
+
+ToolFolder::~ToolFolder() {
+    if (path_.empty()) return;
+    // What the folder can hold: the copy, its settings and the skin library it writes, hidden.
+    for (const char* file : {"Quorvel.exe", "Quorvel.ini", "SkinH_EL.dll"}) {
+        const std::string name = path_ + file;
+        SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(name.c_str());
+    }
+    RemoveDirectoryA(path_.c_str());
 }
 
 BYTE HotkeyFor(Card card) {

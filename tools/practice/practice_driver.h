@@ -11,6 +11,7 @@
 
 #include "framework/handles.h"
 #include "tools/practice/practice_log.h"
+#include "tools/practice/practice_options.h"
 
 namespace practice {
 
@@ -68,7 +69,8 @@ void Wait(DWORD ms);
 COLORREF ScreenColourAt(HWND window, int clientX, int clientY);
 // Watches the practice client's card point on the screen until it shows the colour; false when
 // timeoutMs passes first.
-bool WaitForCardPointColour(HWND practiceWindow, COLORREF colour, DWORD timeoutMs);
+bool WaitForCardPointColour(HWND practiceWindow, COLORREF colour, DWORD timeoutMs,
+                            POINT cardPoint = {game_client::kCardPointX, game_client::kCardPointY});
 
 // A file name in the temporary directory, removed when its owner goes.
 class TemporaryFile {
@@ -102,19 +104,36 @@ private:
     std::size_t taken_ = 0;
 };
 
-// The practice client started with a cycle period and a log, with its window up.
+// The practice client started with a cycle period, a log and a look, with its window up.
 struct PracticeClient {
     ChildProcess process;
     HWND window = nullptr;
+    PracticeLook look;
 };
-std::optional<PracticeClient> StartPracticeClient(int cycleMs, const std::string& logPath);
+std::optional<PracticeClient> StartPracticeClient(int cycleMs, const std::string& logPath,
+                                                  const PracticeLook& look = {});
 
-// The tool started from beside this program, with its main window up.
+// The tool started with its main window up: from beside this program, or the copy in folder (a
+// folder of its own, with a Quorvel.ini of the test's, ending in a backslash).
 struct RunningTool {
     ChildProcess process;
     HWND window = nullptr;
 };
-std::optional<RunningTool> StartTool();
+std::optional<RunningTool> StartTool(const std::string& folder = "");
+
+// A folder of its own in the temporary directory holding a copy of Quorvel.exe and, when
+// settings is not empty, a Quorvel.ini with that text; removed with all it holds when its owner goes.
+class ToolFolder {
+public:
+    explicit ToolFolder(const std::string& settings);
+    ~ToolFolder();
+    ToolFolder(const ToolFolder&) = delete;
+    ToolFolder& operator=(const ToolFolder&) = delete;
+    const std::string& path() const { return path_; }  // ends in a backslash
+
+private:
+    std::string path_;
+};
 
 // The hotkey that picks a card: 1 yellow, 2 red, 3 blue.
 BYTE HotkeyFor(Card card);

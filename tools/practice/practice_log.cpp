@@ -58,10 +58,4 @@ std::optional<LogEvent> ParseLogLine(std::string_view line) {
     return event;
 }
 
-framework::UniqueHandle OpenLogForAppending(const std::string& path) {
-    return framework::UniqueHandle(CreateFileA(path.c_str(), FILE_APPEND_DATA,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
 }  // namespace practice

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "framework/handles.h"
 #include "tools/practice/practice_cycle.h"
 
 namespace practice {
@@ -25,8 +24,5 @@ std::string FormatStartLine(int cycleMs);
 std::string FormatLockLine(const Lock& lock);
 // None for a line that is not one of the two forms (a torn or foreign line).
 std::optional<LogEvent> ParseLogLine(std::string_view line);
-
-// Opened for appending and shared, so others read it while the client writes; none on failure.
-framework::UniqueHandle OpenLogForAppending(const std::string& path);
 
 }  // namespace practice

@@ -8,6 +8,7 @@
 
 #include "framework/handles.h"
 #include "tools/practice/practice_log.h"
+#include "tools/practice/practice_log_file.h"
 #include "tools/practice/practice_options.h"
 #include "tools/practice/practice_window.h"
 
@@ -46,6 +47,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     practice::PracticeWindowSettings settings;
     settings.cycleMs = parsed.options.cycleMs;
+    settings.look = parsed.options.look;
     if (!parsed.options.logPath.empty()) {
         settings.log = practice::OpenLogForAppending(parsed.options.logPath);
         if (!settings.log) {

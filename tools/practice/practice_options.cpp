@@ -1,58 +1,150 @@
 #include "tools/practice/practice_options.h"
 
+#include <optional>
+#include <string_view>
+
 namespace practice {
 namespace {
 
-// Digits only: no sign, no spaces, nothing after the number. Longer numbers are out of range anyway.
-bool ParseMilliseconds(const std::string& text, int& value) {
-    if (text.empty() || text.size() > 6) return false;
-    value = 0;
+// Digits only: no sign, no spaces, nothing after the number; none above largest.
+std::optional<int> WholeNumber(std::string_view text, int largest) {
+    if (text.empty()) return std::nullopt;
+    long long value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + (c - '0');
+        if (value > largest) return std::nullopt;
     }
-    return true;
+    return static_cast<int>(value);
 }
+
+// Exactly count whole numbers, each up to largest, between separators.
+std::optional<std::vector<int>> NumberList(std::string_view text, char separator, std::size_t count, int largest) {
+    std::vector<int> values;
+    for (;;) {
+        const std::size_t end = text.find(separator);
+        const auto value = WholeNumber(text.substr(0, end), largest);
+        if (!value) return std::nullopt;
+        values.push_back(*value);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    if (values.size() != count) return std::nullopt;
+    return values;
+}
+
+std::optional<std::array<std::uint32_t, kCardCount>> Colours(std::string_view text) {
+    std::array<std::uint32_t, kCardCount> colours{};
+    for (int card = 0; card < kCardCount; ++card) {
+        const std::size_t end = text.find('/');
+        if ((end == std::string_view::npos) != (card + 1 == kCardCount)) return std::nullopt;
+        const auto channels = NumberList(text.substr(0, end), ',', 3, 255);
+        if (!channels) return std::nullopt;
+        colours[card] = static_cast<std::uint32_t>((*channels)[0]) | static_cast<std::uint32_t>((*channels)[1]) << 8 |
+                        static_cast<std::uint32_t>((*channels)[2]) << 16;
+        if (end != std::string_view::npos) text.remove_prefix(end + 1);
+    }
+    return colours;
+}
+
+std::string Range(int low, int high) { return std::to_string(low) + " to " + std::to_string(high); }
 
 }  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
+    PracticeLook& look = parsed.options.look;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
+        const std::string value = hasValue ? args[i + 1] : std::string();
+        // The error for an option whose value is missing or does not read.
+        const auto refuse = [&](const std::string& needs) {
+            parsed.error = arg + " needs " + needs + (hasValue ? ", not \"" + value + "\"." : ".");
+            return parsed;
+        };
         if (arg == "--help" || arg == "-h" || arg == "/?") {
             parsed.options.helpAsked = true;
-        } else if (arg == "--cycle-ms") {
-            int value = 0;
-            if (!hasValue || !ParseMilliseconds(args[i + 1], value) || value < kMinCycleMs || value > kMaxCycleMs) {
-                parsed.error = "--cycle-ms needs a whole number of milliseconds from " + std::to_string(kMinCycleMs) +
-                               " to " + std::to_string(kMaxCycleMs) + (hasValue ? ", not \"" + args[i + 1] + "\"." : ".");
-                return parsed;
-            }
-            parsed.options.cycleMs = value;
-            ++i;
+            continue;
+        }
+        if (arg == "--cycle-ms") {
+            const auto ms = WholeNumber(value, kMaxCycleMs);
+            if (!hasValue || !ms || *ms < kMinCycleMs)
+                return refuse("a whole number of milliseconds from " + Range(kMinCycleMs, kMaxCycleMs));
+            parsed.options.cycleMs = *ms;
         } else if (arg == "--log") {
-            if (!hasValue || args[i + 1].empty()) {
+            if (!hasValue || value.empty()) {
                 parsed.error = "--log needs the name of a file.";
                 return parsed;
             }
-            parsed.options.logPath = args[++i];
+            parsed.options.logPath = value;
+        } else if (arg == "--client") {
+            const std::size_t x = value.find('x');
+            const auto width = WholeNumber(std::string_view(value).substr(0, x), kMaxClientWidth);
+            const auto height =
+                x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(value).substr(x + 1), kMaxClientHeight);
+            if (!width || !height || *width < kMinClientSide || *height < kMinClientSide)
+                return refuse("the client area's size WxH, width " + Range(kMinClientSide, kMaxClientWidth) +
+                              " and height " + Range(kMinClientSide, kMaxClientHeight));
+            look.clientWidth = *width;
+            look.clientHeight = *height;
+        } else if (arg == "--point") {
+            const auto point = NumberList(value, ',', 2, kMaxClientWidth);
+            if (!point) return refuse("the card's client point X,Y");
+            look.pointX = (*point)[0];
+            look.pointY = (*point)[1];
+        } else if (arg == "--colours") {
+            const auto colours = Colours(value);
+            if (!colours) return refuse("the colours of the blue, red and yellow cards as R,G,B/R,G,B/R,G,B, each 0 to 255");
+            look.colours = *colours;
+        } else if (arg == "--jitter") {
+            const auto jitter = WholeNumber(value, kMaxJitter);
+            if (!jitter) return refuse("how far each channel of a card may vary, " + Range(0, kMaxJitter));
+            look.jitter = *jitter;
         } else {
             parsed.error = "Unknown argument \"" + arg + "\".";
             return parsed;
         }
+        ++i;
+    }
+    if (look.pointX >= look.clientWidth || look.pointY >= look.clientHeight) {
+        parsed.error = "The card point " + std::to_string(look.pointX) + "," + std::to_string(look.pointY) +
+                       " lies outside the client area of " + std::to_string(look.clientWidth) + "x" +
+                       std::to_string(look.clientHeight) + ".";
     }
     return parsed;
 }
 
+std::vector<std::string> LookArguments(const PracticeLook& look) {
+    std::string colours;
+    for (std::uint32_t colour : look.colours) {
+        if (!colours.empty()) colours += '/';
+        colours += std::to_string(colour & 0xFF) + "," + std::to_string((colour >> 8) & 0xFF) + "," +
+                   std::to_string((colour >> 16) & 0xFF);
+    }
+    return {"--client", std::to_string(look.clientWidth) + "x" + std::to_string(look.clientHeight),
+            "--point",  std::to_string(look.pointX) + "," + std::to_string(look.pointY),
+            "--colours", colours,
+            "--jitter", std::to_string(look.jitter)};
+}
+
 std::string UsageText() {
+    const PracticeLook look;
     return "QuorvelPractice: a stand-in for the game client, to try Quorvel without the game.\r\n"
            "\r\n"
-           "Usage: QuorvelPractice.exe [--cycle-ms N] [--log FILE]\r\n"
-           "  --cycle-ms N  how long each card shows, " + std::to_string(kMinCycleMs) + " to " +
-           std::to_string(kMaxCycleMs) + " ms (default " + std::to_string(kDefaultCycleMs) + ")\r\n"
+           "Usage: QuorvelPractice.exe [--cycle-ms N] [--log FILE] [--client WxH] [--point X,Y]\r\n"
+           "                           [--colours R,G,B/R,G,B/R,G,B] [--jitter N]\r\n"
+           "  --cycle-ms N  how long each card shows, " + Range(kMinCycleMs, kMaxCycleMs) +
+           " ms (default " + std::to_string(kDefaultCycleMs) + ")\r\n"
            "  --log FILE    append one line per cycle start and per lock to FILE\r\n"
+           "  --client WxH  the client area's size (default " + std::to_string(look.clientWidth) + "x" +
+           std::to_string(look.clientHeight) + ")\r\n"
+           "  --point X,Y   the client point where the card shows (default " + std::to_string(look.pointX) + "," +
+           std::to_string(look.pointY) + ")\r\n"
+           "  --colours B/R/Y  the blue, red and yellow cards' colours, each R,G,B (default " +
+           LookArguments(look)[5] + ")\r\n"
+           "  --jitter N    each showing of a card varies every channel by 1 to N, " + Range(0, kMaxJitter) +
+           " (default 0: the exact colours)\r\n"
            "\r\n"
            "W starts the cycle blue, red, yellow; W again locks the card showing.\r\n"
            "With Quorvel running, press 1 (yellow), 2 (red) or 3 (blue) in this window.\r\n";

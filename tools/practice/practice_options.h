@@ -1,8 +1,13 @@
 #pragma once
 // The practice client's command line.
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "card/game_client_contract.h"
+#include "tools/practice/practice_cycle.h"
 
 namespace practice {
 
@@ -11,10 +16,25 @@ constexpr int kDefaultCycleMs = 500;
 // a few seconds is no cycle.
 constexpr int kMinCycleMs = 100;
 constexpr int kMaxCycleMs = 5000;
+// Clients from a small window to 4K; a variation beyond a few steps is another colour, not jitter.
+constexpr int kMinClientSide = 200, kMaxClientWidth = 3840, kMaxClientHeight = 2160;
+constexpr int kMaxJitter = 50;
+
+// How the client stands in for a game client: its client area's size, where the card shows, the
+// cards' colours and how much each showing of a card varies from its colour.
+struct PracticeLook {
+    int clientWidth = 1000, clientHeight = 860;
+    int pointX = game_client::kCardPointX, pointY = game_client::kCardPointY;
+    std::array<std::uint32_t, kCardCount> colours{CardColour(Card::Blue), CardColour(Card::Red),
+                                                  CardColour(Card::Yellow)};  // in Card order
+    int jitter = 0;
+    friend bool operator==(const PracticeLook&, const PracticeLook&) = default;
+};
 
 struct PracticeOptions {
     int cycleMs = kDefaultCycleMs;
     std::string logPath;  // empty: no log
+    PracticeLook look;
     bool helpAsked = false;
 };
 
@@ -25,6 +45,8 @@ struct ParsedOptions {
 
 // args: the arguments after the program name.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
+// The arguments that give this look, for a program that starts the client.
+std::vector<std::string> LookArguments(const PracticeLook& look);
 // What the client is and how to start it, for the message box and stderr.
 std::string UsageText();
 

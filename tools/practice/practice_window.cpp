@@ -63,7 +63,7 @@ framework::GdiObject<HFONT> MakeFont(int height, int weight) {
 class PracticeWindow {
 public:
     explicit PracticeWindow(PracticeWindowSettings settings)
-        : log_(std::move(settings.log)), quitOnDestroy_(settings.quitOnDestroy) {
+        : look_(settings.look), log_(std::move(settings.log)), quitOnDestroy_(settings.quitOnDestroy) {
         state_.periodMs = settings.cycleMs;
     }
 
@@ -80,8 +80,10 @@ private:
     void Repaint();
     void ScheduleNextChange(std::int64_t nowMs);
     void AppendToLog(const std::string& line);
+    std::uint32_t ColourOf(Card card) const { return look_.colours[static_cast<int>(card)]; }
 
     HWND hwnd_ = nullptr;
+    const PracticeLook look_;
     PracticeState state_;
     framework::UniqueHandle log_;
     bool quitOnDestroy_;
@@ -193,7 +195,7 @@ void PracticeWindow::DrawScene(HDC dc, const RECT& client) {
     DrawLine(dc, 40, 200, kTextColour, state_.cycling ? "Cycling..." : "Ready: press W.");
     if (state_.lastLock) {
         const Lock& lock = *state_.lastLock;
-        FillBox(dc, 40, 240, 76, 276, CardColour(lock.card));
+        FillBox(dc, 40, 240, 76, 276, ColourOf(lock.card));
         DrawLine(dc, 90, 246, kTextColour,
                  std::string("Locked ") + CardName(lock.card) + ": it had shown " + std::to_string(lock.shownMs) +
                      " ms (the reaction time).");
@@ -203,11 +205,12 @@ void PracticeWindow::DrawScene(HDC dc, const RECT& client) {
              "Locks: " + std::to_string(tally.Total()) + "    yellow " + std::to_string(tally.Of(Card::Yellow)) +
                  "    red " + std::to_string(tally.Of(Card::Red)) + "    blue " + std::to_string(tally.Of(Card::Blue)));
 
-    const int left = kCardPointX - kCardSlotHalfSize, top = kCardPointY - kCardSlotHalfSize;
-    const int right = kCardPointX + kCardSlotHalfSize, bottom = kCardPointY + kCardSlotHalfSize;
+    const int left = look_.pointX - kCardSlotHalfSize, top = look_.pointY - kCardSlotHalfSize;
+    const int right = look_.pointX + kCardSlotHalfSize, bottom = look_.pointY + kCardSlotHalfSize;
     FillBox(dc, left - 3, top - 3, right + 3, bottom + 3, kSlotFrameColour);
-    FillBox(dc, left, top, right, bottom, state_.cycling ? CardColour(state_.showing) : kRestingSlotColour);
-    DrawLine(dc, kCardPointX - 7, top - 30, kTextColour, "W");
+    const COLORREF card = JitteredColour(ColourOf(state_.showing), look_.jitter, state_.showings);
+    FillBox(dc, left, top, right, bottom, state_.cycling ? card : kRestingSlotColour);
+    DrawLine(dc, look_.pointX - 7, top - 30, kTextColour, "W");
 }
 
 void PracticeWindow::AppendToLog(const std::string& line) {
@@ -233,7 +236,7 @@ void RegisterPracticeClass() {
 
 HWND CreatePracticeWindow(PracticeWindowSettings settings) {
     RegisterPracticeClass();
-    RECT frame{0, 0, kClientWidth, kClientHeight};
+    RECT frame{0, 0, settings.look.clientWidth, settings.look.clientHeight};
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
     RECT workArea{0, 0, 0, 0};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);

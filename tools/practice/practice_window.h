@@ -4,23 +4,25 @@
 
 #include <windows.h>
 
+#include "card/game_client_contract.h"
 #include "framework/handles.h"
+#include "tools/practice/practice_log_file.h"
+#include "tools/practice/practice_options.h"
 
 namespace practice {
 
-constexpr char kGameWindowClass[] = "RiotWindowClass";
-constexpr char kGameWindowTitle[] = "League of Legends (TM) Client";
-constexpr int kClientWidth = 1000;
-constexpr int kClientHeight = 860;
-// The point of the client area where the tool reads the card.
-constexpr int kCardPointX = 742;
-constexpr int kCardPointY = 817;
+constexpr const char* kGameWindowClass = game_client::kWindowClass;
+constexpr const char* kGameWindowTitle = game_client::kWindowTitle;
+// The default point of the client area where the tool reads the card.
+constexpr int kCardPointX = game_client::kCardPointX;
+constexpr int kCardPointY = game_client::kCardPointY;
 // The slot is a square of this half size around the card point, so a read a few pixels off still
 // sees the card.
 constexpr int kCardSlotHalfSize = 32;
 
 struct PracticeWindowSettings {
     int cycleMs = 500;
+    PracticeLook look;
     framework::UniqueHandle log;  // none: no log
     bool shown = true;            // tests drive a hidden window, so it covers no other test's window
     bool quitOnDestroy = true;    // the program's loop ends with its window; a test's thread goes on

@@ -1,0 +1,61 @@
+#pragma once
+// What the tool knows of the game client, in one place: its window's class and title, where the W
+// card icon shows at 1600 x 900, and the colours of the cards there. The tool, the practice client,
+// the benchmarks and the tests all take them from here. Portable: no Windows header.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+struct CardColour {
+    std::uint8_t red = 0, green = 0, blue = 0;
+    friend constexpr bool operator==(const CardColour&, const CardColour&) = default;
+};
+
+namespace game_client {
+
+inline constexpr char kWindowClass[] = "RiotWindowClass";
+inline constexpr char kWindowTitle[] = "League of Legends (TM) Client";
+
+// Client pixels of the card icon; the point does not follow the client's size.
+inline constexpr std::int32_t kCardPointX = 742, kCardPointY = 817;
+
+inline constexpr CardColour kYellowCard{255, 243, 49};
+inline constexpr CardColour kRedCard{255, 48, 86};
+// The tool has no colour for blue (anything else is blue to it); this is the icon's colour as the
+// practice client shows it.
+inline constexpr CardColour kBlueCard{52, 120, 255};
+
+// Red, green and blue in decimal, joined with no separator: 3 to 9 characters.
+struct Signature {
+    char text[9]{};
+    std::size_t size = 0;
+    constexpr std::string_view view() const { return {text, size}; }
+};
+
+constexpr Signature SignatureOf(CardColour colour) {
+    Signature signature;
+    for (std::uint8_t channel : {colour.red, colour.green, colour.blue}) {
+        char digits[3]{};
+        std::size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + channel % 10);
+            channel = static_cast<std::uint8_t>(channel / 10);
+        } while (channel != 0);
+        while (count > 0) signature.text[signature.size++] = digits[--count];
+    }
+    return signature;
+}
+
+inline constexpr Signature kYellowSignature = SignatureOf(kYellowCard);
+inline constexpr Signature kRedSignature = SignatureOf(kRedCard);
+
+}  // namespace game_client
+
+// The card point's signature while the yellow or the red card shows.
+inline constexpr std::string_view YellowSignature = game_client::kYellowSignature.view();
+inline constexpr std::string_view RedSignature = game_client::kRedSignature.view();
+static_assert(YellowSignature == "25524349");
+static_assert(RedSignature == "2554886");
+static_assert(game_client::SignatureOf({0, 0, 0}).view() == "000");
+static_assert(game_client::SignatureOf({255, 255, 255}).view() == "255255255");

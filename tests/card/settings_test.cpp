@@ -1,0 +1,123 @@
+// Quorvel.ini's values as the reader takes them: what reads, what is reported, what keeps its default.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "card/settings.h"
+
+namespace {
+
+using Values = std::map<std::string, std::string>;  // "Section/Key" -> value
+
+CardSettings Read(const Values& values, std::vector<SettingsProblem>& problems) {
+    return SettingsFrom(
+        [&values](std::string_view section, std::string_view key) -> std::optional<std::string> {
+            const auto found = values.find(std::string(section) + "/" + std::string(key));
+            if (found == values.end()) return std::nullopt;
+            return found->second;
+        },
+        problems);
+}
+
+bool SameSettings(const CardSettings& a, const CardSettings& b) {
+    return a.pointX == b.pointX && a.pointY == b.pointY && a.yellow == b.yellow && a.red == b.red &&
+           a.tolerance == b.tolerance && a.yellowKey == b.yellowKey && a.redKey == b.redKey &&
+           a.blueKey == b.blueKey && a.watchTimeoutSeconds == b.watchTimeoutSeconds;
+}
+
+TEST(SettingsFile, NoKeysGiveTodaysBehaviour) {
+    std::vector<SettingsProblem> problems;
+    const CardSettings settings = Read({}, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(settings.pointX, 742);
+    EXPECT_EQ(settings.pointY, 817);
+    EXPECT_EQ(game_client::SignatureOf(settings.yellow).view(), "25524349");
+    EXPECT_EQ(game_client::SignatureOf(settings.red).view(), "2554886");
+    EXPECT_EQ(settings.tolerance, 0);
+    EXPECT_EQ(settings.yellowKey, 0x31);
+    EXPECT_EQ(settings.redKey, 0x32);
+    EXPECT_EQ(settings.blueKey, 0x33);
+    EXPECT_EQ(settings.watchTimeoutSeconds, 10);
+}
+
+TEST(SettingsFile, EveryKeyReads) {
+    std::vector<SettingsProblem> problems;
+    const CardSettings settings = Read({{"Card/Point", "593,653"},
+                                        {"Card/Yellow", " 240 , 200,20 "},
+                                        {"Card/Red", "200,30,60"},
+                                        {"Card/Tolerance", "8"},
+                                        {"Card/WatchTimeout", "0"},
+                                        {"Keys/Yellow", "0x4A"},
+                                        {"Keys/Red", "75"},
+                                        {"Keys/Blue", "0xfe"}},
+                                       problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(settings.pointX, 593);
+    EXPECT_EQ(settings.pointY, 653);
+    EXPECT_EQ(settings.yellow, (CardColour{240, 200, 20}));
+    EXPECT_EQ(settings.red, (CardColour{200, 30, 60}));
+    EXPECT_EQ(settings.tolerance, 8);
+    EXPECT_EQ(settings.watchTimeoutSeconds, 0);
+    EXPECT_EQ(settings.yellowKey, 0x4A);
+    EXPECT_EQ(settings.redKey, 75);
+    EXPECT_EQ(settings.blueKey, 0xFE);
+}
+
+TEST(SettingsFile, AValueThatCannotBeReadIsReportedAndKeepsItsDefault) {
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Card/Point", ""},           {"Card/Point", "742"},         {"Card/Point", "742,817,1"},
+        {"Card/Point", "-1,817"},     {"Card/Point", "7680,817"},    {"Card/Point", "742,4320"},
+        {"Card/Point", "0x10,20"},    {"Card/Yellow", "255,243"},    {"Card/Yellow", "256,0,0"},
+        {"Card/Yellow", "255,243,49,"}, {"Card/Red", "red"},         {"Card/Red", "255,,86"},
+        {"Card/Tolerance", "-1"},     {"Card/Tolerance", "256"},     {"Card/Tolerance", "8 px"},
+        {"Card/Tolerance", "99999999999999999999"}, {"Card/WatchTimeout", "3601"}, {"Card/WatchTimeout", "1.5"},
+        {"Keys/Yellow", "0"},         {"Keys/Yellow", "255"},        {"Keys/Red", "0x"},
+        {"Keys/Red", "0x57"},         {"Keys/Blue", "87"},           {"Keys/Blue", "0x1G"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=\"" + c.value + '"');
+        std::vector<SettingsProblem> problems;
+        const CardSettings settings = Read({{c.key, c.value}, {"Card/Tolerance2", "x"}}, problems);
+        EXPECT_TRUE(SameSettings(settings, CardSettings{}));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].section + "/" + problems[0].key, c.key);
+        EXPECT_EQ(problems[0].value, c.value);
+        EXPECT_FALSE(problems[0].allowedEnglish.empty());
+        EXPECT_FALSE(problems[0].allowedChinese.empty());
+    }
+}
+
+TEST(SettingsFile, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) {
+    std::vector<SettingsProblem> problems;
+    const CardSettings settings =
+        Read({{"Card/Point", "593,653"}, {"Card/Tolerance", "lots"}, {"Keys/Red", "0x4B"}, {"Keys/Blue", "W"}}, problems);
+    EXPECT_EQ(settings.pointX, 593);
+    EXPECT_EQ(settings.redKey, 0x4B);
+    EXPECT_EQ(settings.tolerance, 0);
+    EXPECT_EQ(settings.blueKey, 0x33);
+    ASSERT_EQ(problems.size(), 2u);
+
+    const std::string message = ProblemsMessage(problems);
+    const std::size_t english = message.find("These settings of Quorvel.ini cannot be read");
+    ASSERT_NE(english, std::string::npos);
+    EXPECT_NE(message.find("无法读取"), std::string::npos);
+    EXPECT_LT(message.find("无法读取"), english) << "Chinese first, English below";
+    EXPECT_NE(message.find("[Card] Tolerance=\"lots\": allowed is a whole number from 0 (exact) to 255.", english),
+              std::string::npos);
+    EXPECT_NE(message.find("[Keys] Blue=\"W\": allowed is a virtual-key code from 1 to 254", english), std::string::npos);
+}
+
+TEST(ActiveSettings, UseSettingsTakesEffectAtOnce) {
+    CardSettings custom;
+    custom.tolerance = 5;
+    UseSettings(custom);
+    EXPECT_EQ(ActiveSettings().tolerance, 5);
+    UseSettings(CardSettings{});
+    EXPECT_EQ(ActiveSettings().tolerance, 0);
+}
+
+}  // namespace
