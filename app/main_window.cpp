@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/calibration_window.h"
 #include "card/card_pick.h"
 #include "resources/resource_ids.h"
 
@@ -41,6 +42,7 @@ framework::WindowForm MainWindowForm() {
     form.onCreated = [](framework::Component window) {
         BindMainWindowComponents(window.window);
         OnMainWindowCreated();
+        AddCalibrationMenuEntry(window.window);
     };
     form.onCanClose = OnMainWindowCanClose;
 

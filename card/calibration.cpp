@@ -12,6 +12,9 @@ constexpr int kMinStableSamples = 3;
 constexpr int kMaxSameColourSpread = 32;
 // Below this difference between the largest and the smallest channel a colour has no hue to go by.
 constexpr int kMinChroma = 48;
+// A card varies a little from one showing to the next and a short watch sees only a few showings:
+// the tolerance allows as much again as the spread seen, and at least this many steps more.
+constexpr int kMinToleranceMargin = 4;
 
 // The range each channel took over a stretch of samples.
 struct Span {
@@ -102,7 +105,10 @@ std::optional<Span> RecurringColour(const std::vector<Span>& runs, CardHue hue) 
 
 std::string Joined(std::initializer_list<int> values) {
     std::string text;
-    for (int value : values) text += (text.empty() ? "" : ",") + std::to_string(value);
+    for (int value : values) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(value);
+    }
     return text;
 }
 
@@ -136,7 +142,8 @@ CardSearch FindCardColours(const std::vector<CardColour>& samples) {
     // The tolerance must take every sample seen of yellow and of red, and no sample of another card:
     // otherwise a watch would lock the wrong card.
     const int needed = std::max(yellow->Deviation(), red->Deviation());
-    int tolerance = std::max(yellow->Spread(), red->Spread());
+    const int spread = std::max(yellow->Spread(), red->Spread());
+    int tolerance = spread + std::max(spread, kMinToleranceMargin);
     for (const Span* watched : {&*yellow, &*red}) {
         for (const Span* other : {&*yellow, &*red, &*blue}) {
             if (other != watched) tolerance = std::min(tolerance, Distance(*watched, *other) - other->Deviation() - 1);
@@ -152,6 +159,12 @@ std::vector<std::pair<std::string, std::string>> CalibratedCardKeys(const CardSe
             {"Yellow", ColourText(settings.yellow)},
             {"Red", ColourText(settings.red)},
             {"Tolerance", std::to_string(settings.tolerance)}};
+}
+
+std::string CalibratedCardText(const CardSettings& settings) {
+    std::string text = "[Card]";
+    for (const auto& [key, value] : CalibratedCardKeys(settings)) text += "\r\n" + key + "=" + value;
+    return text;
 }
 
 CardSettings CalibratedSettings(const CardSettings& active, std::int32_t pointX, std::int32_t pointY,

@@ -19,7 +19,7 @@ CardHue HueOf(CardColour colour);
 
 struct FoundCards {
     CardColour yellow, red, blue;
-    std::int32_t tolerance = 0;  // largest per-channel spread seen in the yellow or the red card
+    std::int32_t tolerance = 0;  // from the largest per-channel spread seen in the yellow or the red card
 };
 
 struct CardSearch {
@@ -34,6 +34,9 @@ CardSearch FindCardColours(const std::vector<CardColour>& samples);
 // The [Card] keys a calibration writes, in file order, with their values as the file holds them:
 // Point, Yellow, Red, Tolerance. Blue has no key: a pick takes it for "neither yellow nor red".
 std::vector<std::pair<std::string, std::string>> CalibratedCardKeys(const CardSettings& settings);
+// The same keys as settings-file lines under their [Card] header, joined by "\r\n": what a player
+// copies into the file by hand when it cannot be written.
+std::string CalibratedCardText(const CardSettings& settings);
 
 // The active settings with the calibrated point, colours and tolerance; keys and timeout kept.
 CardSettings CalibratedSettings(const CardSettings& active, std::int32_t pointX, std::int32_t pointY,

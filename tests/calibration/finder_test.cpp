@@ -7,12 +7,10 @@
 
 namespace {
 
-constexpr CardColour kYellow{255, 243, 49};
-constexpr CardColour kRed{255, 48, 86};
-constexpr CardColour kBlue{52, 120, 255};
+constexpr CardColour kYellow = game_client::kYellowCard;
+constexpr CardColour kRed = game_client::kRedCard;
+constexpr CardColour kBlue = game_client::kBlueCard;
 constexpr CardColour kResting{64, 64, 64};
-
-bool operator==(CardColour a, CardColour b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 std::string Text(CardColour c) {
     return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
@@ -103,7 +101,9 @@ TEST(CardFinder, FindsTheCardsThatComeRound) {
         EXPECT_LE(ChannelGap(found.yellow, c.yellow), c.jitter) << Text(found.yellow);
         EXPECT_LE(ChannelGap(found.red, c.red), c.jitter) << Text(found.red);
         EXPECT_LE(ChannelGap(found.blue, c.blue), c.jitter) << Text(found.blue);
-        EXPECT_LE(found.tolerance, 2 * c.jitter);
+        // Room for a showing a little beyond those seen, yet close to what was seen.
+        EXPECT_GE(found.tolerance, 4);
+        EXPECT_LE(found.tolerance, 4 * c.jitter + 4);
         // Every sample of yellow and red is within the tolerance of its card, and no sample of any
         // other card is: the watches then lock exactly these cards.
         for (CardColour sample : c.samples) {
@@ -152,8 +152,8 @@ TEST(CardFinder, CalibratedKeysAndSettings) {
     const CardSettings calibrated = CalibratedSettings(active, 593, 653, cards);
     EXPECT_EQ(calibrated.pointX, 593);
     EXPECT_EQ(calibrated.pointY, 653);
-    EXPECT_TRUE(calibrated.yellow == cards.yellow);
-    EXPECT_TRUE(calibrated.red == cards.red);
+    EXPECT_EQ(calibrated.yellow, cards.yellow);
+    EXPECT_EQ(calibrated.red, cards.red);
     EXPECT_EQ(calibrated.tolerance, 9);
     EXPECT_EQ(calibrated.yellowKey, 0x70);
     EXPECT_EQ(calibrated.watchTimeoutSeconds, 4);
@@ -161,4 +161,22 @@ TEST(CardFinder, CalibratedKeysAndSettings) {
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Point", "593,653"}, {"Yellow", "250,240,40"}, {"Red", "240,50,80"}, {"Tolerance", "9"}};
     EXPECT_EQ(CalibratedCardKeys(calibrated), expected);
+    // What the calibration writes, the settings file gives back.
+    std::vector<SettingsProblem> problems;
+    const CardSettings read = SettingsFrom(
+        [&](std::string_view section, std::string_view key) -> std::optional<std::string> {
+            if (section != "Card") return std::nullopt;
+            for (const auto& [name, value] : expected) {
+                if (name == key) return value;
+            }
+            return std::nullopt;
+        },
+        problems);
+    EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems);
+    EXPECT_EQ(read.pointX, 593);
+    EXPECT_EQ(read.pointY, 653);
+    EXPECT_EQ(read.yellow, cards.yellow);
+    EXPECT_EQ(read.red, cards.red);
+    EXPECT_EQ(read.tolerance, 9);
+    EXPECT_EQ(CalibratedCardText(calibrated), "[Card]\r\nPoint=593,653\r\nYellow=250,240,40\r\nRed=240,50,80\r\nTolerance=9");
 }
