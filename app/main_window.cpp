@@ -41,8 +41,9 @@ framework::WindowForm MainWindowForm() {
     form.iconResource = IDI_QUORVEL;
     form.onCreated = [](framework::Component window) {
         BindMainWindowComponents(window.window);
-        OnMainWindowCreated();
+        // Before the created handler: edge docking's procedure stays the window's outermost.
         AddCalibrationMenuEntry(window.window);
+        OnMainWindowCreated();
     };
     form.onCanClose = OnMainWindowCanClose;
 

@@ -84,7 +84,14 @@ protected:
     // Chooses the entry as the system menu does, then points at the card, takes the point and
     // cycles the cards until the watch has ended.
     void Calibrate() {
-        PostMessageW(tool_->window, WM_SYSCOMMAND, kCalibrateCommand, 0);
+        // Alt+Space opens the panel's system menu; the entry is the last one.
+        ASSERT_TRUE(practice::BringToForeground(tool_->window));
+        practice::KeyDown(VK_MENU);
+        practice::PressKey(VK_SPACE);
+        practice::KeyUp(VK_MENU);
+        ASSERT_TRUE(practice::WaitForProcessWindow(tool_->process.id(), "#32768", nullptr, 3000)) << "no system menu";
+        practice::PressKey(VK_UP);
+        practice::PressKey(VK_RETURN);
         calibration_ = practice::WaitForProcessWindow(tool_->process.id(), "QuorvelCalibration", nullptr, 5000);
         ASSERT_TRUE(calibration_) << "no calibration window";
         // Opened from the menu it comes to the front, as the system gets round to it; the player
