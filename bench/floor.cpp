@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "card/game_client_contract.h"
+
 namespace {
 
 constexpr UINT_PTR kPollTimer = 1, kSampleTimer = 2, kEndTimer = 3, kWatchTimer = 4;
@@ -24,11 +26,12 @@ void PollKeys() {
 
 void SamplePixel() {
     for (int channel = 0; channel < 3; ++channel) {
-        HWND client = FindWindowExA(nullptr, nullptr, "RiotWindowClass", "League of Legends (TM) Client");
+        HWND client = FindWindowExA(nullptr, nullptr, game_client::kWindowClass, game_client::kWindowTitle);
         POINT origin{0, 0};
         HDC screen = GetDC(nullptr);
         if (client) ClientToScreen(client, &origin);
-        sampled = static_cast<LONG>(GetPixel(screen, origin.x + 742, origin.y + 817));
+        sampled = static_cast<LONG>(
+            GetPixel(screen, origin.x + game_client::kCardPointX, origin.y + game_client::kCardPointY));
         ReleaseDC(nullptr, screen);
     }
 }

@@ -2,8 +2,10 @@
 // through the hotkeys 1, 2 and 3; prints correct locks out of tries and how long the locked card had
 // been showing when the tool's W locked it (median, 95th percentile, maximum), from the client's log.
 //
-//   bench_reaction [--picks N] [--periods 200,300,350,500] [--self-check]
+//   bench_reaction [--picks N] [--periods 200,300,350,500] [--self-check] [--other-client]
 //
+// --other-client runs the client at 1280 x 720 with the card at (593, 653) in colours of its own, and
+// the tool from a folder of its own with a Quorvel.ini for them: the figures should be the default's.
 // --self-check leaves the tool out: the benchmark itself presses W and watches the card point on
 // the screen, which shows what the client, the log and the screen reads add on their own.
 
@@ -32,6 +34,7 @@ struct Settings {
     int picks = 10;
     std::vector<int> periods{200, 300, 350, 500};  // 350: a cycle out of step with the 100 ms ticks
     bool selfCheck = false;
+    bool otherClient = false;
 };
 
 struct Tally {
@@ -48,6 +51,8 @@ bool ParseSettings(int argc, char** argv, Settings& settings) {
         const std::string arg = argv[i];
         if (arg == "--self-check") {
             settings.selfCheck = true;
+        } else if (arg == "--other-client") {
+            settings.otherClient = true;
         } else if (arg == "--picks" && i + 1 < argc) {
             settings.picks = std::atoi(argv[++i]);
             if (settings.picks < 1) return false;
@@ -70,16 +75,20 @@ bool ParseSettings(int argc, char** argv, Settings& settings) {
 
 class Rig {
 public:
-    Rig(int periodMs, bool selfCheck) : periodMs_(periodMs), selfCheck_(selfCheck) {}
+    Rig(int periodMs, bool selfCheck, bool otherClient)
+        : periodMs_(periodMs), selfCheck_(selfCheck),
+          look_(otherClient ? practice::OtherClientLook() : practice::PracticeLook{}) {
+        if (otherClient) folder_.emplace(practice::SettingsFileFor(look_, 0));
+    }
 
     bool Start() {
         client_.reset();
         tool_.reset();
         if (!selfCheck_) {
-            tool_ = practice::StartTool();
+            tool_ = practice::StartTool(folder_ ? folder_->path() : std::string());
             if (!tool_) return false;
         }
-        client_ = practice::StartPracticeClient(periodMs_, log_.path());
+        client_ = practice::StartPracticeClient(periodMs_, log_.path(), look_);
         return client_ && practice::BringToForeground(client_->window);
     }
 
@@ -95,7 +104,8 @@ public:
         Outcome outcome;
         if (selfCheck_) {
             practice::PressKey('W', kToolHoldMs);
-            if (practice::WaitForCardPointColour(client_->window, practice::CardColour(card), timeoutMs))
+            if (practice::WaitForCardPointColour(client_->window, look_.colours[static_cast<int>(card)], timeoutMs,
+                                                 {look_.pointX, look_.pointY}))
                 practice::PressKey('W', kToolHoldMs);
         } else {
             practice::PressKey(practice::HotkeyFor(card));
@@ -110,6 +120,8 @@ public:
 private:
     int periodMs_;
     bool selfCheck_;
+    practice::PracticeLook look_;
+    std::optional<practice::ToolFolder> folder_;  // a copy of the tool with its settings; none: the default
     practice::TemporaryFile log_{"qbr"};
     practice::PracticeLogReader reader_{log_.path()};
     std::optional<practice::RunningTool> tool_;
@@ -129,17 +141,19 @@ void PrintRow(int periodMs, const char* card, const Tally& tally) {
 int main(int argc, char** argv) {
     Settings settings;
     if (!ParseSettings(argc, argv, settings)) {
-        std::fprintf(stderr, "usage: bench_reaction [--picks N] [--periods 200,300,350,500] [--self-check]\n");
+        std::fprintf(stderr, "usage: bench_reaction [--picks N] [--periods 200,300,350,500] [--self-check] [--other-client]\n");
         return 2;
     }
-    std::printf("Reaction: %s against QuorvelPractice.exe, %d picks per card and period\n",
-                settings.selfCheck ? "the benchmark itself (--self-check)" : "Quorvel.exe", settings.picks);
+    std::printf("Reaction: %s against QuorvelPractice.exe%s, %d picks per card and period\n",
+                settings.selfCheck ? "the benchmark itself (--self-check)" : "Quorvel.exe",
+                settings.otherClient ? " at 1280 x 720, card at (593, 653), other colours, with a Quorvel.ini for them"
+                                     : "", settings.picks);
     std::printf("Times: how long the locked card had shown when W locked it (blue shows first, so a blue pick's\n"
                 "time runs from the first W). Design bound: seen within 70 ms, acted on within 100 ms more.\n\n");
     std::printf("cycle_ms  card    correct    wrong  no_lock  median_ms  p95_ms  max_ms\n");
 
     for (int periodMs : settings.periods) {
-        Rig rig(periodMs, settings.selfCheck);
+        Rig rig(periodMs, settings.selfCheck, settings.otherClient);
         if (!rig.Start()) {
             std::fprintf(stderr, "The tool or the practice client did not start beside the benchmark.\n");
             return 1;

@@ -36,6 +36,10 @@ Watch watches[] = {{&MainWindowComponents::时钟2}, {&MainWindowComponents::时
 
 Watch& WatchOf(CardPick pick) { return watches[static_cast<int>(pick)]; }
 
+// Counts the starts: a start arms its watch only while no later one has begun, since the latest key
+// is the player's intent (two keys in quick succession press W twice but leave one watch armed).
+std::atomic<std::uint32_t> latestStart{0};
+
 std::string_view TextOrEmpty(const std::optional<framework::Text>& text) {
     return text ? std::string_view(*text) : std::string_view();
 }
@@ -49,13 +53,18 @@ std::uint8_t SampleChannel(std::int32_t mode, const CardSettings& settings) {
 // nothing, since the framework ignores periods for a window that is gone. The others are disarmed
 // before the W that starts the cycle, so none of them can lock a card of it.
 void StartPick(CardPick pick) {
+    const std::uint32_t ticket = ++latestStart;
     Watch& own = WatchOf(pick);
     for (Watch& other : watches) {
         if (&other != &own) framework::SetTimerPeriod(MainWindow.*other.timer, kStopped);
     }
     PressKey(kWKey);
+    if (ticket != latestStart.load()) return;
     own.armedAtMs.store(GetTickCount64());
     framework::SetTimerPeriod(MainWindow.*own.timer, kWatchPeriodMs);
+    // A later start that began just before this write disarmed nothing yet: writes land in order,
+    // so this stop follows the arming.
+    if (ticket != latestStart.load()) framework::SetTimerPeriod(MainWindow.*own.timer, kStopped);
 }
 
 bool TimedOut(const Watch& watch, const CardSettings& settings) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "card/game_client_contract.h"
 #include "card/painted_window.h"
 
 namespace desktop {
@@ -10,13 +11,14 @@ namespace desktop {
 // Its client area's top-left corner at screen (100, 50), so the card point (742, 817) is the screen
 // pixel (842, 867).
 constexpr int kClientLeft = 100, kClientTop = 50;
-constexpr char kClientTitle[] = "League of Legends (TM) Client";
+constexpr const char* kClientTitle = game_client::kWindowTitle;
 constexpr COLORREF kAroundTheCard = RGB(20, 90, 160);
-constexpr COLORREF kCardYellow = RGB(255, 243, 49);
+constexpr COLORREF kCardYellow =
+    RGB(game_client::kYellowCard.red, game_client::kYellowCard.green, game_client::kYellowCard.blue);
 
 // The one stand-in of the process, back at its place under its own title.
 inline PaintedWindow& GameClient() {
-    static auto* window = new PaintedWindow("RiotWindowClass", kClientTitle, {kClientLeft, kClientTop, 900, 880});
+    static auto* window = new PaintedWindow(game_client::kWindowClass, kClientTitle, {kClientLeft, kClientTop, 900, 880});
     window->SetTitle(kClientTitle);
     window->MoveTo(kClientLeft, kClientTop);
     return *window;
@@ -24,7 +26,8 @@ inline PaintedWindow& GameClient() {
 
 // Only the card point itself has the colour, so a read one pixel off shows.
 inline void ShowCard(COLORREF colour) {
-    GameClient().Paint(kAroundTheCard, {Fill{{742, 817, 743, 818}, colour}});
+    constexpr LONG x = game_client::kCardPointX, y = game_client::kCardPointY;
+    GameClient().Paint(kAroundTheCard, {Fill{{x, y, x + 1, y + 1}, colour}});
     ASSERT_TRUE(ScreenShows(842, 867, colour));
 }
 

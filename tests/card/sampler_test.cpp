@@ -3,6 +3,7 @@
 
 #include "card/card_pick.h"
 #include "card/game_client.h"
+#include "card/settings.h"
 #include "util/pixel.h"
 
 namespace {
@@ -126,6 +127,24 @@ TEST_F(SamplerTest, WithoutTheClientTheScreenPixelAtTheCardPointIsRead) {
     SampleCardColor();
     EXPECT_EQ(currentSignature, "123456");
     backdrop->MoveTo(-3000, 0);
+}
+
+TEST_F(SamplerTest, TheSettingsPointIsTheOneReadAndItsChannelsAreKept) {
+    constexpr COLORREF kOtherYellow = RGB(240, 200, 20);
+    GameClient().Paint(desktop::kAroundTheCard, {Fill{{593, 653, 594, 654}, kOtherYellow}});
+    ASSERT_TRUE(ScreenShows(kClientLeft + 593, kClientTop + 653, kOtherYellow));
+    CardSettings settings;
+    settings.pointX = 593;
+    settings.pointY = 653;
+    UseSettings(settings);
+    SampleCardColor();
+    UseSettings(CardSettings{});
+    EXPECT_EQ(currentSignature, "24020020");
+    EXPECT_EQ(currentSample, (CardColour{240, 200, 20}));
+
+    SampleCardColor();  // the default point again
+    EXPECT_EQ(currentSignature, "2090160");
+    EXPECT_EQ(currentSample, (CardColour{20, 90, 160}));
 }
 
 TEST_F(SamplerTest, ACardPointOffTheScreenGivesWhite) {

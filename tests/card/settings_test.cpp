@@ -25,7 +25,7 @@ bool SameSettings(const CardSettings& a, const CardSettings& b) {
            a.blueKey == b.blueKey && a.watchTimeoutSeconds == b.watchTimeoutSeconds;
 }
 
-TEST(SettingsFile, NoKeysGiveTodaysBehaviour) {
+TEST(SettingsValues, NoKeysGiveTodaysBehaviour) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings = Read({}, problems);
     EXPECT_TRUE(problems.empty());
@@ -40,7 +40,7 @@ TEST(SettingsFile, NoKeysGiveTodaysBehaviour) {
     EXPECT_EQ(settings.watchTimeoutSeconds, 10);
 }
 
-TEST(SettingsFile, EveryKeyReads) {
+TEST(SettingsValues, EveryKeyReads) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings = Read({{"Card/Point", "593,653"},
                                         {"Card/Yellow", " 240 , 200,20 "},
@@ -63,7 +63,7 @@ TEST(SettingsFile, EveryKeyReads) {
     EXPECT_EQ(settings.blueKey, 0xFE);
 }
 
-TEST(SettingsFile, AValueThatCannotBeReadIsReportedAndKeepsItsDefault) {
+TEST(SettingsValues, AValueThatCannotBeReadIsReportedAndKeepsItsDefault) {
     struct Case {
         const char* key;
         const char* value;
@@ -91,7 +91,7 @@ TEST(SettingsFile, AValueThatCannotBeReadIsReportedAndKeepsItsDefault) {
     }
 }
 
-TEST(SettingsFile, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) {
+TEST(SettingsValues, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings =
         Read({{"Card/Point", "593,653"}, {"Card/Tolerance", "lots"}, {"Keys/Red", "0x4B"}, {"Keys/Blue", "W"}}, problems);

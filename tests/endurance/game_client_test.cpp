@@ -71,9 +71,11 @@ TEST_F(Endurance, TheClientComingAndGoingFiresNoWatchAndPicksWorkAfterwards) {
         practice::Wait(kTicksMs);
     }
 
+    // The first blue pick disarmed the red watch (the latest key is the player's intent), so
+    // none is left to lock a card.
     const auto locks = LocksOfArmedWatches();
     ASSERT_TRUE(locks) << "the tool went on locking cards; the client logged:\n" << log_.Contents();
-    EXPECT_EQ(*locks, (std::vector<Card>{Card::Red, Card::Yellow}));
+    EXPECT_TRUE(locks->empty());
     ExpectEachPickLocksItsCard();
     EXPECT_TRUE(ThreadsBackToIdle());
 }

@@ -66,12 +66,13 @@ TEST_F(Endurance, KeyStormsLeaveNoThreadBehindAndOnlyTheRightWatchesArmed) {
         EXPECT_GT(recorder.wPresses().size(), 20u) << "the storm's presses did not fire the hotkeys";
     }
 
-    // Yellow and red were armed many times over and never saw their card: each locks it once when
-    // the client shows it, red first as the cycle shows it first, and then nothing is armed.
+    // Each pick disarms the others, so at most the watch of the last key that fired is left armed
+    // (unless its timeout has passed): it locks its card once when the client shows it, and then
+    // nothing is armed.
     StartClient();
     const auto locks = LocksOfArmedWatches();
     ASSERT_TRUE(locks) << "the tool went on locking cards; the client logged:\n" << log_.Contents();
-    EXPECT_EQ(*locks, (std::vector<Card>{Card::Red, Card::Yellow}));
+    EXPECT_LE(locks->size(), 1u);
     ExpectEachPickLocksItsCard();
     EXPECT_TRUE(ThreadsBackToIdle());
     EXPECT_TRUE(ToolAnswers()) << ToolState();

@@ -320,6 +320,28 @@ ToolFolder::~ToolFolder() {
     RemoveDirectoryA(path_.c_str());
 }
 
+PracticeLook OtherClientLook(int jitter) {
+    PracticeLook look;
+    look.clientWidth = 1280;
+    look.clientHeight = 720;
+    look.pointX = 593;
+    look.pointY = 653;
+    look.colours = {RGB(40, 90, 230), RGB(220, 40, 70), RGB(240, 200, 20)};
+    look.jitter = jitter;
+    return look;
+}
+
+std::string SettingsFileFor(const PracticeLook& look, int tolerance) {
+    const auto colour = [&look](Card card) {
+        const COLORREF value = look.colours[static_cast<int>(card)];
+        return std::to_string(GetRValue(value)) + "," + std::to_string(GetGValue(value)) + "," +
+               std::to_string(GetBValue(value));
+    };
+    return "[Card]\r\nPoint=" + std::to_string(look.pointX) + "," + std::to_string(look.pointY) +
+           "\r\nYellow=" + colour(Card::Yellow) + "\r\nRed=" + colour(Card::Red) +
+           "\r\nTolerance=" + std::to_string(tolerance) + "\r\n";
+}
+
 BYTE HotkeyFor(Card card) {
     switch (card) {
     case Card::Yellow: return '1';

@@ -135,6 +135,11 @@ private:
     std::string path_;
 };
 
+// A 1280 x 720 client whose card shows at (593, 653) in colours of its own: another resolution and HUD.
+PracticeLook OtherClientLook(int jitter = 0);
+// The Quorvel.ini text that has the tool read the look's card point and colours, with that tolerance.
+std::string SettingsFileFor(const PracticeLook& look, int tolerance);
+
 // The hotkey that picks a card: 1 yellow, 2 red, 3 blue.
 BYTE HotkeyFor(Card card);
 
