@@ -8,5 +8,5 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Tests and build-time generators run through Wine.
+# Tests run through Wine. The build itself runs none of its programs (cmake/host_tools.cmake).
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

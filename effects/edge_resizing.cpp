@@ -1,6 +1,6 @@
 #include "effects/edge_resizing.h"
 
-#include <array>
+#include <algorithm>
 #include <utility>
 
 #include "app/program.h"
@@ -10,24 +10,6 @@
 ResizingState resizingState;
 
 namespace {
-
-struct ZoneLook {
-    std::uint8_t shape;
-    WPARAM hitTest;
-};
-
-// By zone number.
-constexpr std::array<ZoneLook, 9> kZoneLooks{{
-    {0, HTNOWHERE},
-    {11, HTTOPLEFT},
-    {10, HTTOP},
-    {9, HTTOPRIGHT},
-    {12, HTRIGHT},
-    {11, HTBOTTOMRIGHT},
-    {10, HTBOTTOM},
-    {9, HTBOTTOMLEFT},
-    {12, HTLEFT},
-}};
 
 // Answers to the dispatcher: moves always go on to the window's own mouse handling; a press that
 // became a resize is kept, since the sizing loop has taken the press and its release.
@@ -47,29 +29,37 @@ void CaptureOwnPointer(framework::Component window) {
     resizingState.savedDragMove = framework::GetDragToMove(window);
 }
 
-}  // namespace
+// For the length of one sizing loop the window's procedure is wrapped, so that the loop's minimum
+// track size (which both the system's and Wine's loops keep to) leaves a window that can be grabbed.
+WNDPROC procedureBeneathTheLoop = nullptr;
 
-std::uint8_t PickResizeZone(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    if (x < 8 && y < 8) return 1;
-    if (x > width - 8 && y < 8) return 3;
-    if (x > width - 8 && y > height - 8) return 5;
-    if (x < 8 && y > height - 8) return 7;
-    if (3 < x && x < width - 3 && y < 4) return 2;
-    if (x > width - 4 && 3 < y && y < height - 3) return 4;
-    if (3 < x && x < width - 3 && y > height - 4) return 6;
-    if (x < 4 && 3 < y && y < height - 3) return 8;
-    return 0;
+LRESULT CALLBACK SizingLoopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallWindowProcA(procedureBeneathTheLoop, hwnd, message, wParam, lParam);
+    if (message == WM_GETMINMAXINFO && lParam) {
+        POINT& smallest = reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize;
+        smallest.x = std::max<LONG>(smallest.x, kSmallestResizedSizePx);
+        smallest.y = std::max<LONG>(smallest.y, kSmallestResizedSizePx);
+    }
+    return result;
 }
 
-std::uint8_t SizingShapeOfZone(std::uint8_t zone) { return zone < kZoneLooks.size() ? kZoneLooks[zone].shape : 0; }
+void RunSizingLoop(HWND window, std::uint8_t zone) {
+    procedureBeneathTheLoop = reinterpret_cast<WNDPROC>(
+        SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(&SizingLoopProc)));
+    // The platform's modal sizing loop runs inside this call until the button is released.
+    SendMessageA(window, WM_NCLBUTTONDOWN, HitTestOfZone(zone), 0);
+    // Given back only while nothing has been put above it meanwhile; otherwise it stays and forwards.
+    if (GetWindowLongA(window, GWL_WNDPROC) == reinterpret_cast<LONG>(&SizingLoopProc))
+        SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(procedureBeneathTheLoop));
+}
 
-WPARAM HitTestOfZone(std::uint8_t zone) { return zone < kZoneLooks.size() ? kZoneLooks[zone].hitTest : HTNOWHERE; }
+}  // namespace
 
 std::int32_t WINAPI ResizeOnMouseMove(std::int32_t x, std::int32_t y, std::int32_t) {
     const framework::Component window = resizingState.resizedWindow;
     CaptureOwnPointer(window);
     resizingState.zone = PickResizeZone(x, y, framework::GetWidth(window), framework::GetHeight(window));
-    const framework::ByteSet wanted = resizingState.zone == 0
+    const framework::ByteSet wanted = resizingState.zone == kInteriorZone
                                           ? resizingState.savedPointer
                                           : framework::ByteSet{SizingShapeOfZone(resizingState.zone)};
     if (wanted != framework::GetMousePointer(window)) {
@@ -81,10 +71,11 @@ std::int32_t WINAPI ResizeOnMouseMove(std::int32_t x, std::int32_t y, std::int32
 }
 
 std::int32_t WINAPI ResizeOnLeftDown(std::int32_t, std::int32_t, std::int32_t) {
-    if (resizingState.zone == 0) return kPassOn;
-    // The platform's modal sizing loop runs inside this call until the button is released.
-    SendMessageA(framework::ComponentHandle(resizingState.resizedWindow), WM_NCLBUTTONDOWN,
-                 HitTestOfZone(resizingState.zone), 0);
+    // Only the window being resized is resized by a press on it: a press on another window that has
+    // the handlers, or with a resized component that does not exist, goes on to its window.
+    const HWND resized = framework::ComponentHandle(resizingState.resizedWindow);
+    if (resizingState.zone == kInteriorZone || !resized || resized != DispatchedWindow()) return kPassOn;
+    RunSizingLoop(resized, resizingState.zone);
     return kKeepMessage;
 }
 

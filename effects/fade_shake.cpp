@@ -55,7 +55,10 @@ void 特效类::Fade(HWND window, OptionalInt fadeIn, OptionalInt duration) {
         }
         framework::HandlePendingMessages();
         goOn = fadingIn ? alpha < kFadeCeilingAlpha : alpha > kFadeFloorAlpha;
-        if (goOn && !stepped) YieldBeforeNextCheck();
+        // Until the next step the thread sleeps, woken at once by the caller's messages.
+        const DWORD now = GetTickCount();
+        if (goOn && !StepIsDue(now, due, interval))
+            WaitForStepOrMessages(MillisecondsUntilDue(now, due, interval), nullptr, true);
     }
     if (!fadingIn) {
         // Fully transparent, but still shown.

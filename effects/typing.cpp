@@ -7,7 +7,10 @@
 
 #include "effects/effects.h"
 #include "effects/step_schedule.h"
+#include "effects/typewriter_piece.h"
+#include "framework/handles.h"
 #include "framework/runtime.h"
+#include "util/pumping_delay.h"
 #include "util/window_helpers.h"
 
 std::mutex typingLock;
@@ -22,7 +25,6 @@ constexpr std::int32_t kCancelAllJobs = -1;
 constexpr std::int32_t kDefaultIntervalMs = 50;
 constexpr unsigned char kCarriageReturn = 13;
 constexpr WPARAM kBackspace = 8;
-constexpr std::size_t kTypewriterPieceBytes = 2;
 
 // What a worker types. It owns its copy, taken when its call handed the text over through
 // sharedText, so no later call can change or free what a running worker reads.
@@ -39,6 +41,45 @@ struct TypewriterJob {
 };
 
 enum class JobCheck { Ended, Paused, Typing };
+
+// Every running worker's wake-up event. A worker waits for its next step or, paused, for ever; a
+// change it must see at once (a pause, a resume, a cancel, a new interval) sets every event, and an
+// event set before the worker waits keeps the wake-up for that wait.
+std::vector<HANDLE> workerWakeUps;
+
+void WakeWorkersLocked() {
+    for (HANDLE wakeUp : workerWakeUps) SetEvent(wakeUp);
+}
+
+void WakeWorkers() {
+    std::lock_guard lock(typingLock);
+    WakeWorkersLocked();
+}
+
+// A worker's own event, known to the wakers from before its first check to after its last.
+class WorkerWakeUp {
+public:
+    WorkerWakeUp() : event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+        std::lock_guard lock(typingLock);
+        if (event_) workerWakeUps.push_back(event_.get());
+    }
+    ~WorkerWakeUp() {
+        std::lock_guard lock(typingLock);
+        std::erase(workerWakeUps, event_.get());
+    }
+    WorkerWakeUp(const WorkerWakeUp&) = delete;
+    WorkerWakeUp& operator=(const WorkerWakeUp&) = delete;
+
+    // Without an event the worker still steps on time; it sees changes at its next step.
+    void WaitForStep(DWORD timeoutMs, bool pumping) const {
+        if (!event_ && timeoutMs == INFINITE) timeoutMs = kPausedRecheckMs;
+        WaitForStepOrMessages(timeoutMs, event_.get(), pumping);
+    }
+
+private:
+    static constexpr DWORD kPausedRecheckMs = 50;
+    framework::UniqueHandle event_;
+};
 
 HWND WindowOf(std::int32_t target) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(target)); }
 
@@ -59,6 +100,7 @@ void RemoveFirstEntryOf(std::int32_t target) {
 void RemoveFirstJobOf(std::int32_t target) {
     std::lock_guard lock(typingLock);
     RemoveFirstEntryOf(target);
+    WakeWorkersLocked();
 }
 
 JobCheck CheckJob(std::int32_t target) {
@@ -78,6 +120,7 @@ bool StartWorker(LPTHREAD_START_ROUTINE routine, std::unique_ptr<Job> job) {
 
 DWORD WINAPI TypingWorker(void* parameter) {
     const std::unique_ptr<TypingJob> job(static_cast<TypingJob*>(parameter));
+    const WorkerWakeUp wakeUp;
     const HWND window = WindowOf(job->target);
     DWORD due = GetTickCount();
     std::size_t next = 0;
@@ -85,19 +128,23 @@ DWORD WINAPI TypingWorker(void* parameter) {
         const JobCheck check = CheckJob(job->target);
         // Cancelled: its entry went with the cancel, so there is nothing left to remove.
         if (check == JobCheck::Ended) return 0;
-        bool posted = false;
+        // Its thread owns no window, so it waits for its step or a change, not for messages.
         if (check == JobCheck::Paused) {
+            wakeUp.WaitForStep(INFINITE, false);
             due = GetTickCount();  // after a resume the next byte comes one interval later
-        } else if (StepIsDue(GetTickCount(), due, job->interval)) {
-            const auto byte = static_cast<unsigned char>(job->text[next++]);
-            PostMessageA(window, WM_CHAR, byte, 0);
-            // An edit control makes a line break of the 13 and another of the 10 after it; the
-            // backspace takes the first one back.
-            if (byte == kCarriageReturn) PostMessageA(window, WM_CHAR, kBackspace, 0);
-            due += static_cast<DWORD>(job->interval);
-            posted = true;
+            continue;
         }
-        if (!posted) YieldBeforeNextCheck();
+        const DWORD now = GetTickCount();
+        if (!StepIsDue(now, due, job->interval)) {
+            wakeUp.WaitForStep(MillisecondsUntilDue(now, due, job->interval), false);
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(job->text[next++]);
+        PostMessageA(window, WM_CHAR, byte, 0);
+        // An edit control makes a line break of the 13 and another of the 10 after it; the
+        // backspace takes the first one back.
+        if (byte == kCarriageReturn) PostMessageA(window, WM_CHAR, kBackspace, 0);
+        due += static_cast<DWORD>(job->interval);
     }
     RemoveFirstJobOf(job->target);
     return 0;
@@ -105,6 +152,7 @@ DWORD WINAPI TypingWorker(void* parameter) {
 
 DWORD WINAPI TypewriterWorker(void* parameter) {
     const std::unique_ptr<TypewriterJob> job(static_cast<TypewriterJob*>(parameter));
+    const WorkerWakeUp wakeUp;
     std::int32_t unsetInterval = 0;
     Typewriter.typewriterInterval.compare_exchange_strong(unsetInterval, kDefaultIntervalMs);
     // In full width every character but a single-byte control character takes two bytes, so the
@@ -115,32 +163,29 @@ DWORD WINAPI TypewriterWorker(void* parameter) {
     while (next < fullWidth.size()) {
         const std::int32_t state = Typewriter.typewriterState;
         if (state == kTypewriterStopped) return 0;
-        bool appended = false;
         if (state == kTypewriterPaused) {
+            // Paused it handles no messages, as it appends nothing.
+            wakeUp.WaitForStep(INFINITE, false);
             due = GetTickCount();
-        } else {
-            const std::int32_t interval = Typewriter.typewriterInterval;
-            if (StepIsDue(GetTickCount(), due, interval)) {
-                framework::AppendToEditBox(job->editBox, TypewriterPiece(fullWidth, next, job->keepFullWidth));
-                framework::RefreshWindow(job->editBox);
-                next += kTypewriterPieceBytes;
-                due += static_cast<DWORD>(interval);
-                appended = true;
-            }
-            framework::HandlePendingMessages();
+            continue;
         }
-        if (!appended) YieldBeforeNextCheck();
+        const std::int32_t interval = Typewriter.typewriterInterval;
+        const DWORD now = GetTickCount();
+        if (StepIsDue(now, due, interval)) {
+            framework::AppendToEditBox(job->editBox, TypewriterPiece(fullWidth, next, job->keepFullWidth));
+            framework::RefreshWindow(job->editBox);
+            next += kTypewriterPieceBytes;
+            due += static_cast<DWORD>(interval);
+            framework::HandlePendingMessages();
+        } else {
+            // Running, its messages are handled whether or not a piece was due.
+            wakeUp.WaitForStep(MillisecondsUntilDue(now, due, interval), true);
+        }
     }
     return 0;
 }
 
 }  // namespace
-
-framework::Text TypewriterPiece(std::string_view fullWidthText, std::size_t start, bool keepFullWidth) {
-    if (start >= fullWidthText.size()) return {};
-    const std::string_view piece = fullWidthText.substr(start, kTypewriterPieceBytes);
-    return keepFullWidth ? framework::Text(piece) : framework::ToHalfWidth(piece);
-}
 
 void CreateTypingRegistry() {
     std::lock_guard lock(typingLock);
@@ -160,6 +205,7 @@ void 特效类::TypeIntoWindow(std::int32_t window, const framework::Text& text,
         std::lock_guard lock(typingLock);
         TypingRegistry.targets.clear();
         TypingRegistry.runFlags.clear();
+        WakeWorkersLocked();
         return;
     }
     if (window < 0) {
@@ -174,20 +220,23 @@ void 特效类::TypeIntoWindow(std::int32_t window, const framework::Text& text,
         if (entry >= 0) {
             std::int32_t& runFlag = TypingRegistry.runFlags[static_cast<std::size_t>(entry)];
             runFlag = 1 - (runFlag & 1);
+            WakeWorkersLocked();
         }
         return;
     }
     auto job = std::make_unique<TypingJob>();
-    {
-        std::lock_guard lock(typingLock);
-        sharedText = text;
-        typingInterval = interval.value_or(0) == 0 ? kDefaultIntervalMs : *interval;
-        *job = {window, *sharedText, typingInterval};
-        TypingRegistry.targets.push_back(window);
-        TypingRegistry.runFlags.push_back(1);
+    // One step from the entry's append to the worker's start: the entry is then the last one, and a
+    // job that gets no worker takes back its own entry, not the window's first.
+    std::lock_guard lock(typingLock);
+    sharedText = text;
+    typingInterval = interval.value_or(0) == 0 ? kDefaultIntervalMs : *interval;
+    *job = {window, *sharedText, typingInterval};
+    TypingRegistry.targets.push_back(window);
+    TypingRegistry.runFlags.push_back(1);
+    if (!StartWorker(TypingWorker, std::move(job))) {
+        TypingRegistry.targets.pop_back();
+        TypingRegistry.runFlags.pop_back();
     }
-    // Without a worker the job ends at once, as if it had typed its last byte.
-    if (!StartWorker(TypingWorker, std::move(job))) RemoveFirstJobOf(window);
 }
 
 void 特效类::StartTypewriter(framework::Component editBox, const framework::Text& text, OptionalInt interval,
@@ -207,4 +256,6 @@ void 特效类::StartTypewriter(framework::Component editBox, const framework::T
 void 特效类::ControlTypewriter(OptionalInt state, OptionalInt interval) {
     Typewriter.typewriterState = state.value_or(kTypewriterRunning);
     Typewriter.typewriterInterval = interval.value_or(0);
+    // A waiting typewriter sees both now, not at the step it was waiting for.
+    WakeWorkers();
 }

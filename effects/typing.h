@@ -2,11 +2,9 @@
 // Typing effects: jobs that post a text into a window byte by byte, and the typewriter.
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "framework/component.h"
@@ -18,7 +16,8 @@ struct TypingRegistryLists {
 };
 
 // Held for each single operation on TypingRegistry, sharedText, typingInterval and the typewriter's
-// edit box and width flag; never across a wait, a post or an append.
+// edit box and width flag (a job's append together with its worker's start), and while the workers'
+// wake-ups are set; never across a wait, a post or an append.
 extern std::mutex typingLock;
 
 extern TypingRegistryLists TypingRegistry;
@@ -39,10 +38,6 @@ struct TypewriterSettings {
     std::atomic<std::int32_t> typewriterState{kTypewriterRunning};  // 1 paused, 2 stopped, others run
 };
 extern TypewriterSettings Typewriter;
-
-// The piece of a full-width text that starts at byte `start`: two bytes (fewer at the end), back in
-// half width unless keepFullWidth. A lone single-byte control character shifts the cut by one byte.
-framework::Text TypewriterPiece(std::string_view fullWidthText, std::size_t start, bool keepFullWidth);
 
 void CreateTypingRegistry();
 // Frees targets, then sharedText if it is set, then runFlags.

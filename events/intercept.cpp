@@ -8,6 +8,20 @@ std::vector<InterceptRecord> InterceptRegistry;
 
 namespace {
 
+thread_local HWND dispatchedWindow = nullptr;
+
+// Names the window for the length of one dispatch, and gives the outer one back when it nests.
+class DispatchScope {
+public:
+    explicit DispatchScope(HWND hwnd) : outer_(dispatchedWindow) { dispatchedWindow = hwnd; }
+    ~DispatchScope() { dispatchedWindow = outer_; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    HWND outer_;
+};
+
 using ListOfRecord = HandlerList InterceptRecord::*;
 
 // One message on its way through a record's lists. Records are reached by index every time: a
@@ -79,7 +93,7 @@ LRESULT DispatchUntilKept(const Delivery& d, ListOfRecord list, Arguments argume
 }
 
 LRESULT DispatchMouse(const Delivery& d, ListOfRecord list) {
-    const MousePoint point = MouseCoordinates(d.lParam);
+    const MousePoint point = MouseCoordinates(static_cast<std::int32_t>(d.lParam));
     return DispatchUntilKept(d, list, [&] { return HandlerArguments{point.x, point.y, ModifierMask()}; });
 }
 
@@ -215,6 +229,7 @@ LRESULT CALLBACK InterceptWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     const std::size_t position = FindRecordPosition(hwnd);
     if (position == 0) return 0;
     const Delivery d{position - 1, hwnd, message, wParam, lParam};
+    const DispatchScope scope(hwnd);
     switch (message) {
     case WM_MOUSEMOVE: return DispatchMouse(d, &InterceptRecord::mouseMoveHandlers);
     case WM_LBUTTONDOWN: return DispatchMouse(d, &InterceptRecord::leftDownHandlers);
@@ -234,18 +249,14 @@ LRESULT CALLBACK InterceptWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     return PassOn(d);
 }
 
+HWND DispatchedWindow() { return dispatchedWindow; }
+
 std::int32_t ModifierMask() {
     // Read one after the other, Ctrl first: the order of the operands of + is not fixed.
     std::int32_t mask = QueryKeyState(VK_CONTROL) ? 1 : 0;
     mask += QueryKeyState(VK_SHIFT) ? 2 : 0;
     mask += QueryKeyState(VK_MENU) ? 4 : 0;
     return mask;
-}
-
-MousePoint MouseCoordinates(LPARAM lParam) {
-    const auto value = static_cast<std::int32_t>(lParam);
-    const std::int32_t y = value / 65536;
-    return {value - 65536 * y, y};
 }
 
 std::int32_t InvokeHandler(HandlerAddress routine, const HandlerArguments& arguments) {

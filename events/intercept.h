@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "events/mouse_coordinates.h"
+
 // Handlers are standard-call routines of 32-bit arguments. An answer of 0 keeps the message from the
 // later handlers and from the window; a character handler's answer becomes the character.
 using MouseHandler = std::int32_t(WINAPI*)(std::int32_t x, std::int32_t y, std::int32_t modifiers);
@@ -75,16 +77,13 @@ void ReleaseInterceptRegistry();
 // The procedure every attached window gets. Messages of a window without a record are answered 0.
 LRESULT CALLBACK InterceptWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The window whose message InterceptWindowProc is handing out on the calling thread now (the
+// innermost one when dispatches nest); null outside a dispatch. Handlers get no window argument,
+// so this tells a handler registered on several windows whose message it has.
+HWND DispatchedWindow();
+
 // Ctrl 1, Shift 2, Alt 4, as the calling thread sees the keys now.
 std::int32_t ModifierMask();
-
-struct MousePoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
-// y is lParam / 65536 truncated and x the remainder, so negative coordinates do not come out as
-// the signed halves of lParam.
-MousePoint MouseCoordinates(LPARAM lParam);
 
 // Up to twelve arguments; the first one not given ends them, whatever follows.
 constexpr std::size_t kMaxHandlerArguments = 12;

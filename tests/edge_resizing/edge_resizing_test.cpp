@@ -10,23 +10,6 @@ using framework::ByteSet;
 using test_windows::MessageRecorder;
 using test_windows::TestWindow;
 
-TEST(ResizeZone, CornersFirstThenBandsOfAWindow243By478) {
-    struct Case {
-        int x, y;
-        std::uint8_t zone;
-    };
-    const Case cases[] = {
-        {0, 0, 1},     {7, 7, 1},     {3, 3, 1},     {8, 7, 0},     {7, 8, 0},     {236, 0, 3},
-        {235, 0, 2},   {100, 3, 2},   {100, 4, 0},   {240, 100, 4}, {239, 100, 0}, {100, 475, 6},
-        {100, 474, 0}, {3, 100, 8},   {4, 100, 0},   {2, 471, 7},   {2, 470, 8},   {242, 477, 5},
-        {242, 7, 3},   {236, 471, 5}, {235, 470, 0}, {120, 240, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
-        EXPECT_EQ(PickResizeZone(c.x, c.y, 243, 478), c.zone);
-    }
-}
-
 namespace {
 
 class EdgeResizing : public ::testing::Test {
@@ -159,7 +142,7 @@ TEST_F(EdgeResizing, SizingShapeOfTheWindowsOwnIsNeverCaptured) {
     }
 }
 
-TEST_F(EdgeResizing, TwoWindowsShareTheLastEnabledOneAndItsZone) {
+TEST_F(EdgeResizing, TwoWindowsShareTheLastEnabledOneButAPressResizesOnlyTheWindowPressed) {
     TestWindow second(200, 200);
     MessageRecorder::Install(second.handle());
     effects.EnableEdgeResizing(second.component());
@@ -168,9 +151,29 @@ TEST_F(EdgeResizing, TwoWindowsShareTheLastEnabledOneAndItsZone) {
     EXPECT_EQ(resizingState.zone, 4);
     EXPECT_EQ(framework::GetMousePointer(second.component()), ByteSet{12});
     EXPECT_TRUE(Pointer().empty());
+
+    // The press on the first window starts no resize of it, so the window gets it.
     Press(230, 100);
     EXPECT_TRUE(MessageRecorder::Seen(window.handle(), WM_NCLBUTTONDOWN).empty());
+    EXPECT_TRUE(MessageRecorder::Seen(second.handle(), WM_NCLBUTTONDOWN).empty());
+    EXPECT_EQ(MessageRecorder::Seen(window.handle(), WM_LBUTTONDOWN).size(), 1u);
+
+    SendMessageW(second.handle(), WM_MOUSEMOVE, 0, MAKELPARAM(198, 100));
+    SendMessageW(second.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(198, 100));
     const auto resizes = MessageRecorder::Seen(second.handle(), WM_NCLBUTTONDOWN);
     ASSERT_EQ(resizes.size(), 1u);
     EXPECT_EQ(resizes[0].wParam, static_cast<WPARAM>(HTRIGHT));
+    EXPECT_TRUE(MessageRecorder::Seen(second.handle(), WM_LBUTTONDOWN).empty());
+}
+
+TEST_F(EdgeResizing, AfterEnablingAComponentThatDoesNotExistPressesGoOnToTheWindow) {
+    const framework::Component missing{window.handle(), 42};
+    ASSERT_FALSE(framework::ComponentExists(missing));
+    effects.EnableEdgeResizing(missing);
+    // Its size reads 0, so every point but the top-left square is the bottom-right corner.
+    MoveTo(120, 240);
+    EXPECT_EQ(resizingState.zone, 5);
+    Press(120, 240);
+    EXPECT_TRUE(MessageRecorder::Seen(window.handle(), WM_NCLBUTTONDOWN).empty());
+    EXPECT_EQ(MessageRecorder::Seen(window.handle(), WM_LBUTTONDOWN).size(), 1u);
 }

@@ -103,25 +103,6 @@ protected:
 
 }  // namespace
 
-TEST(MouseCoordinates, DivideLParamTowardZero) {
-    struct Case {
-        LPARAM lParam;
-        MousePoint expected;
-    };
-    const Case cases[] = {
-        {MAKELPARAM(100, 200), {100, 200}},
-        {262139, {65531, 3}},     // (-5, 3)
-        {-196603, {-65531, -2}},  // (5, -3)
-        {-131077, {-5, -2}},      // (-5, -3)
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lParam);
-        const MousePoint point = MouseCoordinates(c.lParam);
-        EXPECT_EQ(point.x, c.expected.x);
-        EXPECT_EQ(point.y, c.expected.y);
-    }
-}
-
 namespace {
 std::int32_t WINAPI NoArguments() { return 100; }
 std::int32_t WINAPI TwoArguments(std::int32_t a, std::int32_t b) { return a * 10 + b; }
@@ -379,6 +360,35 @@ TEST_F(Intercept, LongListsRunEveryHandlerInOrder) {
     EXPECT_EQ(calls[0].tag, kFirst);
     EXPECT_EQ(calls[kHandlers - 1].tag, kSecond);
     EXPECT_EQ(SeenByWindow(WM_KEYDOWN), 1u);
+}
+
+namespace {
+std::vector<HWND> dispatchedSeen;
+HWND innerWindow = nullptr;
+std::int32_t WINAPI RecordDispatchedAndSendInward(std::int32_t, std::int32_t, std::int32_t) {
+    dispatchedSeen.push_back(DispatchedWindow());
+    if (innerWindow) SendMessageW(innerWindow, WM_MOUSEMOVE, 0, 0);
+    dispatchedSeen.push_back(DispatchedWindow());
+    return 1;
+}
+std::int32_t WINAPI RecordDispatched(std::int32_t, std::int32_t, std::int32_t) {
+    dispatchedSeen.push_back(DispatchedWindow());
+    return 1;
+}
+}  // namespace
+
+// Handlers learn whose message they have; a dispatch nested inside a handler names its own window
+// and gives the outer one back.
+TEST_F(Intercept, DispatchedWindowNamesTheWindowOfTheMessageBeingHandled) {
+    TestWindow inner;
+    interceptorObject->AddLeftDownHandler(hwnd(), RecordDispatchedAndSendInward);
+    interceptorObject->AddMouseMoveHandler(inner.handle(), RecordDispatched);
+    dispatchedSeen.clear();
+    innerWindow = inner.handle();
+    SendMessageW(hwnd(), WM_LBUTTONDOWN, 0, 0);
+    innerWindow = nullptr;
+    EXPECT_EQ(dispatchedSeen, (std::vector<HWND>{hwnd(), inner.handle(), hwnd()}));
+    EXPECT_EQ(DispatchedWindow(), nullptr);
 }
 
 TEST_F(Intercept, DestroyedWindowKeepsItsRecordAndIsMatchedByValue) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "effects/effects.h"
+#include "support/import_patch.h"
 #include "support/recording_window.h"
+#include "support/started_thread.h"
 
 namespace {
 
@@ -86,6 +90,60 @@ TEST(Fade, OnlyAnOmittedDurationMeansOneSecond) {
     effects.Fade(window.hwnd(), 1, 0);
     EXPECT_LT(MillisecondsSince(start), 500);
     EXPECT_EQ(LayeredAlpha(window.hwnd()), 250);
+}
+
+// Between its steps the fade sleeps until the next one is due and wakes for the caller's messages:
+// the steps come on time, a message posted meanwhile is handled at once, its loop turns a few times
+// a step rather than polling the clock, and it uses next to no processor time.
+TEST(Fade, SleepsUntilEachStepAndHandlesMessagesAtOnce) {
+    using Clock = std::chrono::steady_clock;
+    constexpr UINT kProbe = WM_APP + 9;
+    constexpr int kSteps = 40;
+    constexpr int kIntervalMs = 100;
+    constexpr int kProbes = 8;
+    特效类 effects;
+    RecordingWindow window({200, 200, 360, 320});
+    Clock::time_point start;
+    std::vector<Clock::duration> steps;
+    std::vector<Clock::duration> probeDelays;
+    std::atomic<Clock::rep> postedAt[kProbes];
+    window.onMessage = [&](const RecordedMessage& m) {
+        // Each step writes the extended style.
+        if (m.message == WM_STYLECHANGED && m.wParam == static_cast<WPARAM>(GWL_EXSTYLE))
+            steps.push_back(Clock::now() - start);
+        if (m.message == kProbe)
+            probeDelays.push_back(Clock::now().time_since_epoch() - Clock::duration(postedAt[m.wParam].load()));
+    };
+
+    start = Clock::now();
+    std::thread poster([&] {
+        for (int i = 0; i < kProbes; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(430));
+            postedAt[i] = Clock::now().time_since_epoch().count();
+            PostMessageA(window.hwnd(), kProbe, static_cast<WPARAM>(i), 0);
+        }
+    });
+    const TickReadCounter clockReads(TickReadCounter::Threads::This);
+    ASSERT_TRUE(clockReads.installed());
+    const double cpuBefore = ThreadCpuMs();
+    effects.Fade(window.hwnd(), 1, kSteps * kIntervalMs);
+    const double cpu = ThreadCpuMs() - cpuBefore;
+    const long reads = clockReads.reads();
+    poster.join();
+
+    ASSERT_EQ(steps.size(), static_cast<std::size_t>(kSteps));
+    for (int k = 0; k < kSteps; ++k) {
+        SCOPED_TRACE(k);
+        // Due once more than k + 1 intervals have passed; the tick count may step 16 ms at a time.
+        EXPECT_GE(steps[k], std::chrono::milliseconds((k + 1) * kIntervalMs - 16));
+    }
+    EXPECT_LT(steps.back(), std::chrono::milliseconds(kSteps * kIntervalMs + 500));
+    ASSERT_EQ(probeDelays.size(), static_cast<std::size_t>(kProbes));
+    for (const Clock::duration delay : probeDelays) EXPECT_LT(delay, std::chrono::milliseconds(kIntervalMs / 2));
+    // Each step and each message wake the loop once or twice.
+    EXPECT_LE(reads, 4 * (kSteps + kProbes) + 8);
+    // Four seconds of fading; a loop that checked the clock every millisecond took about 180 ms.
+    EXPECT_LT(cpu, 100.0);
 }
 
 struct Point {

@@ -6,7 +6,9 @@
 
 #include "effects/effects.h"
 #include "effects/typing.h"
+#include "support/import_patch.h"
 #include "support/recording_window.h"
+#include "support/started_thread.h"
 
 namespace {
 
@@ -37,6 +39,13 @@ std::string TypedInCase(const RecordingWindow& window, bool upper) {
     for (char c : Typed(window))
         if ((upper && c >= 'A' && c <= 'Z') || (!upper && c >= 'a' && c <= 'z')) bytes += c;
     return bytes;
+}
+
+int refusedThreads = 0;
+HANDLE WINAPI RefuseThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD) {
+    ++refusedThreads;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
 }
 
 // A job that stopped posting: what arrived by now stays what arrives.
@@ -165,6 +174,66 @@ TEST_F(TypeIntoWindowTest, ANegativeIntervalPostsAsFastAsTheLoopTurns) {
     // At 50 ms a byte this would take 15 s.
     ASSERT_TRUE(PumpUntil([&] { return Typed(window).size() >= text.size() && TargetsNow().empty(); }, 3s));
     EXPECT_EQ(Typed(window), text);
+}
+
+TEST_F(TypeIntoWindowTest, AJobThatGetsNoWorkerTakesBackItsOwnEntry) {
+    RecordingWindow window, other({220, 100, 320, 200});
+    const std::int32_t handle = window.handleValue();
+    effects.TypeIntoWindow(handle, "abcdefghijklmnop", 20);
+    effects.TypeIntoWindow(handle, "");
+    ASSERT_EQ(RunFlagsNow(), std::vector<std::int32_t>{0});
+    const std::size_t typedBefore = Typed(window).size();
+    {
+        refusedThreads = 0;
+        const ImportPatch noThreads("kernel32.dll", "CreateThread", &RefuseThread);
+        ASSERT_TRUE(noThreads.installed());
+        effects.TypeIntoWindow(handle, "XYZ", 20);
+        effects.TypeIntoWindow(other.handleValue(), "xyz", 20);
+        EXPECT_EQ(refusedThreads, 2);
+    }
+    // The paused job keeps its entry and stays paused; neither failed call left one behind.
+    EXPECT_EQ(TargetsNow(), std::vector<std::int32_t>{handle});
+    EXPECT_EQ(RunFlagsNow(), std::vector<std::int32_t>{0});
+    ExpectNoMoreCharacters(window);
+    EXPECT_EQ(Typed(window).size(), typedBefore);
+    EXPECT_TRUE(other.Received(WM_CHAR).empty());
+}
+
+// The worker sleeps until its next byte is due: the bytes come on time, its loop turns a few times
+// a byte rather than polling the clock, it uses next to no processor time, and a cancel ends it at
+// once, also in the middle of a long wait.
+TEST_F(TypeIntoWindowTest, TheWorkerSleepsUntilItsNextByteAndACancelEndsItAtOnce) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBytes = 10;
+    constexpr int kIntervalMs = 100;
+    RecordingWindow window;
+    std::vector<Clock::duration> arrivals;
+    const Clock::time_point start = Clock::now();
+    window.onMessage = [&](const RecordedMessage& m) {
+        if (m.message == WM_CHAR) arrivals.push_back(Clock::now() - start);
+    };
+    const TickReadCounter clockReads(TickReadCounter::Threads::Others);
+    ASSERT_TRUE(clockReads.installed());
+    const StartedThread worker([&] { effects.TypeIntoWindow(window.handleValue(), std::string(kBytes, 'x'), kIntervalMs); });
+    ASSERT_TRUE(worker.found());
+    ASSERT_TRUE(worker.EndsWithin(5000));
+    EXPECT_LE(clockReads.reads(), 4 * kBytes + 8);
+    PumpUntil([&] { return arrivals.size() >= kBytes; }, 1s);
+    ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(kBytes));
+    for (int k = 0; k < kBytes; ++k) {
+        SCOPED_TRACE(k);
+        // Due once more than k + 1 intervals have passed; the tick count may step 16 ms at a time.
+        EXPECT_GE(arrivals[k], std::chrono::milliseconds((k + 1) * kIntervalMs - 16));
+    }
+    EXPECT_LT(arrivals.back(), std::chrono::milliseconds(kBytes * kIntervalMs + 500));
+    // A second of waiting; a worker that checked the clock every millisecond spent far more.
+    EXPECT_LT(worker.CpuMs(), 15.0);
+
+    const StartedThread waiting([&] { effects.TypeIntoWindow(window.handleValue(), "never due", 600000); });
+    ASSERT_TRUE(waiting.found());
+    PumpFor(100ms);
+    effects.TypeIntoWindow(-window.handleValue());
+    EXPECT_TRUE(waiting.EndsWithin(1000));
 }
 
 TEST_F(TypeIntoWindowTest, IgnoresWhatIsNotAWindow) {

@@ -5,7 +5,9 @@
 #include "effects/effects.h"
 #include "effects/typing.h"
 #include "framework/window.h"
+#include "support/import_patch.h"
 #include "support/recording_window.h"
+#include "support/started_thread.h"
 
 namespace {
 
@@ -129,6 +131,34 @@ TEST_F(TypewriterTest, WithoutAnIntervalTheRestFollowsAtOnce) {
     EXPECT_EQ(Typewriter.typewriterInterval, 0);
     // At 300 ms a piece the other 19 would take almost 6 s.
     EXPECT_TRUE(PumpUntil([&] { return form.text() == text; }, 1500ms));
+}
+
+// The worker sleeps until its next piece is due: the pieces come on time, its loop turns a few times
+// a piece, it uses next to no processor time, and a change of interval reaches it in a long wait.
+TEST_F(TypewriterTest, TheWorkerSleepsUntilItsNextPieceAndSeesAChangeAtOnce) {
+    constexpr int kPieces = 10;
+    constexpr int kIntervalMs = 100;
+    EditBoxForm form;
+    const TickReadCounter clockReads(TickReadCounter::Threads::Others);
+    ASSERT_TRUE(clockReads.installed());
+    const auto start = std::chrono::steady_clock::now();
+    const StartedThread worker([&] { effects.StartTypewriter(form.editBox(), Text(kPieces, 'x'), kIntervalMs); });
+    ASSERT_TRUE(worker.found());
+    // The worker's appends are made by this thread, so it pumps while it waits for the end.
+    ASSERT_TRUE(PumpUntil([&] { return worker.EndsWithin(0); }, 5s));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(form.text(), Text(kPieces, 'x'));
+    // Due once more than ten intervals have passed; the tick count may step 16 ms at a time.
+    EXPECT_GE(took, std::chrono::milliseconds(kPieces * kIntervalMs - 16));
+    EXPECT_LT(took, std::chrono::milliseconds(kPieces * kIntervalMs + 500));
+    EXPECT_LE(clockReads.reads(), 4 * kPieces + 8);
+    EXPECT_LT(worker.CpuMs(), 15.0);
+
+    EditBoxForm second;
+    effects.StartTypewriter(second.editBox(), "abc", 600000);
+    PumpFor(100ms);
+    effects.ControlTypewriter(kTypewriterRunning, 1);
+    EXPECT_TRUE(PumpUntil([&] { return second.text() == "abc"; }, 1s));
 }
 
 TEST_F(TypewriterTest, ALaterCallLeavesARunningTypewriterItsOwnText) {

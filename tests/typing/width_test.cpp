@@ -1,13 +1,14 @@
+// Full-width and half-width forms and the typewriter's two-byte cut of them.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "effects/typing.h"
-#include "framework/text.h"
+#include "effects/typewriter_piece.h"
+#include "framework/full_width.h"
 
 namespace {
 
-using framework::Text;
+using Text = std::string;
 
 // A readable form of bytes for failure messages.
 std::string Hex(const Text& bytes) {

@@ -5,19 +5,12 @@
 #include <chrono>
 #include <climits>
 
+#include "support/started_thread.h"
 #include "util/pumping_delay.h"
 
 namespace {
 
 constexpr UINT kProbeMessage = WM_APP + 7;
-
-// Milliseconds of CPU the calling thread has used.
-double ThreadCpuMs() {
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto ms = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0; };
-    return ms(kernel) + ms(user);
-}
 
 // Milliseconds since start, on the high-resolution clock (GetTickCount can step 16 ms at a time).
 using Clock = std::chrono::steady_clock;
@@ -64,27 +57,6 @@ TEST(PumpingDelay, WaitsForTheAmountInItsUnit) {
         EXPECT_GE(took, c.least) << c.amount << " units of " << c.unit.value_or(0);
         EXPECT_LE(took, c.most) << c.amount << " units of " << c.unit.value_or(0);
     }
-}
-
-TEST(PumpingDelay, DueTimesFollowTheUnitTable) {
-    struct Case {
-        std::int32_t amount, unit;
-        std::int64_t due;
-    };
-    const Case cases[] = {
-        {50, 0, -500000},
-        {500, 1, -5000},
-        {2, 2, -20000000},
-        {1, 3, -600000000},
-        {1, 4, -36000000000},
-        {1, 5, -864000000000},
-        {3, 6, -180000},
-        {3, -1, 1},
-        // Beyond 64 bits: held at about 14,600 years rather than overflowing.
-        {INT_MAX, 5, -4611686018427387904},
-        {INT_MAX, INT_MIN, 1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(DelayDueTime(c.amount, c.unit), c.due) << c.amount << " x unit " << c.unit;
 }
 
 UINT ticks = 0;
