@@ -214,13 +214,16 @@ void CalibrationWindow::SetText(HWND control, const std::wstring& text) {
 }
 
 void CalibrationWindow::OnTick() {
-    const PointerPlace place = LocatePointer();
-    ShowPointer(place);
     // The game has the keyboard, so the key is read from the asynchronous state, as the hotkeys are.
     const bool down = (GetAsyncKeyState(static_cast<int>(kTakePointKey)) & 0x8000) != 0;
-    if (down && !keyWasDown_ && phase_ != Phase::Watching) TakePoint();
+    if (phase_ == Phase::Watching) {
+        // The card point's read alone: where a screen read is slow, the samples keep their pace.
+        Watch();
+    } else {
+        ShowPointer(LocatePointer());
+        if (down && !keyWasDown_) TakePoint();
+    }
     keyWasDown_ = down;
-    if (phase_ == Phase::Watching) Watch();
 }
 
 void CalibrationWindow::ShowPointer(const PointerPlace& place) {
