@@ -134,12 +134,17 @@ TEST_F(EndToEnd, KeyStormsNeitherCrashNorLeaveAWatchInAWrongState) {
     practice::Wait(1000);
     reader_.SkipToEnd();
 
-    // Yellow and red watches may rightly still be armed. Cycle the client until a whole cycle and
-    // more passes without a lock by the tool: then no watch is left armed.
+    // The watch of the last key that fired may rightly still be armed, and the storm's W presses may
+    // have left the client cycling. Cycle the client until a whole cycle and more passes without a
+    // lock by the tool: then no watch is left armed.
     bool settled = false;
     for (int attempt = 0; attempt < 8 && !settled; ++attempt) {
         if (ClientCycling()) {
-            if (!reader_.NextLock(3 * kCycleMs + 1000)) practice::PressKey('W');
+            if (!reader_.NextLock(3 * kCycleMs + 1000)) {
+                practice::PressKey('W');
+                reader_.NextLock(1000);  // this W's own lock, not one by the tool
+            }
+            practice::Wait(kBetweenPicksMs);
             continue;
         }
         practice::PressKey('W');

@@ -284,10 +284,13 @@ std::optional<RunningTool> StartTool(const std::string& folder) {
     if (!tool.process) return std::nullopt;
     tool.window = WaitForProcessWindow(tool.process.id(), nullptr, "Quorvel", kStartTimeoutMs);
     // The created handler makes no wait that handles messages: once the window answers, the
-    // handler has run and the hotkeys, the sampler and docking are on.
+    // handler has run and the hotkeys, the sampler and docking are on. Its first paint may still
+    // keep the thread busy (Wine loads the help text's font then), and a key pressed meanwhile goes
+    // down and up between two polls: the tool is ready once its thread waits for input.
     DWORD_PTR answer = 0;
     if (!tool.window ||
-        !SendMessageTimeoutA(tool.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer))
+        !SendMessageTimeoutA(tool.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer) ||
+        !tool.process.WaitUntilIdle(kStartTimeoutMs))
         return std::nullopt;
     return tool;
 }
