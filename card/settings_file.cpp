@@ -34,7 +34,7 @@ DWORD WINAPI ShowSettingsMessage(void* parameter) {
 }  // namespace
 
 std::wstring SettingsFilePath() {
-    return framework::WideFromCodePage(framework::RunDirectory(), CP_ACP) + L"\\Quorvel.ini";
+    return framework::RunDirectory() + L"\\Quorvel.ini";
 }
 
 CardSettings ReadSettingsFile(const std::wstring& path, std::vector<SettingsProblem>& problems) {

@@ -197,6 +197,20 @@ std::int32_t SlideWindow() {
     return passes;
 }
 
+void RevealDockedWindow() {
+    const framework::Component docked = DockedComponent();
+    if (!framework::ComponentExists(docked) || DockingState.slideBusy.exchange(1) != 0) return;
+    const WindowPlace place = ReadPlace(docked);
+    if (IsHidden(place, DockingState.screenWidth, DockingState.hideMargin)) {
+        const SlideMove out = NextSlideMove(DockingPhase::Hovered, place, DockingState.screenWidth,
+                                            DockingState.hideMargin, DockingState.slideStep);
+        WriteAxis(docked, out.axis, out.limit);
+    }
+    DockingState.delayStart = 0;
+    DockingState.state = DockingPhase::Idle;
+    DockingState.slideBusy = 0;
+}
+
 // Enabling again keeps the one monitor and the first previous procedure. Enabling another window
 // first gives the old one its own procedure back: one previous procedure cannot serve two windows.
 std::int32_t 特效类::EnableEdgeDocking(framework::Component component, std::int32_t enable, OptionalInt hideMargin,

@@ -58,6 +58,9 @@ void DockMonitor();
 void DelayedSlide();
 // Slides the window in or out as the mouse says; returns the passes made (0: a slide already ran).
 std::int32_t SlideWindow();
+// Puts a docked window that is hidden at its edge back on the screen at once, whatever the mouse does
+// (a second start of the tool asks for it); it stays there until the mouse has been over it and left.
+void RevealDockedWindow();
 
 // The decisions, as plain functions of values.
 

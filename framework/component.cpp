@@ -1,6 +1,7 @@
 #include "framework/component.h"
 
 #include "framework/window_internal.h"
+#include "framework/window_requests.h"
 
 namespace framework {
 namespace {
@@ -123,10 +124,11 @@ void RefreshWindow(Component component) {
 
 void SetTimerPeriod(Component timer, int periodMs) {
     if (!IsFormWindow(timer.window)) return;
-    if (GetWindowThreadProcessId(timer.window, nullptr) == GetCurrentThreadId())
-        ApplyOwnTimerPeriod(timer, periodMs);
-    else  // the one way a period crosses threads: posted to the window's own thread
-        PostMessageW(timer.window, kSetTimerPeriodMessage, static_cast<WPARAM>(timer.control), periodMs);
+    WindowRequest request;
+    request.kind = WindowRequest::Kind::TimerPeriod;
+    request.control = timer.control;
+    request.periodMs = periodMs;
+    DeliverRequest(timer.window, std::move(request), Delivery::Posted);
 }
 
 int GetTimerPeriod(Component timer) {
@@ -150,8 +152,11 @@ Text GetControlText(Component component) {
 
 void AppendToEditBox(Component editBox, const Text& text) {
     if (!IsFormWindow(editBox.window)) return;
-    // A same-thread send is a plain call; from another thread the edit box's own thread does the work.
-    SendMessageW(editBox.window, kAppendTextMessage, static_cast<WPARAM>(editBox.control), reinterpret_cast<LPARAM>(&text));
+    WindowRequest request;
+    request.kind = WindowRequest::Kind::AppendText;
+    request.control = editBox.control;
+    request.text = text;
+    DeliverRequest(editBox.window, std::move(request), Delivery::Sent);
 }
 
 // Splits off a trailing lead byte whose second half has not come yet.

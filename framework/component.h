@@ -50,10 +50,11 @@ void ActivateWindow(Component component);
 void RefreshWindow(Component component);
 
 // The timer rule: the same period again changes nothing (the phase is kept); above 0 (re)starts;
-// 0 or less stops. A write from another thread is posted to the window's own thread and applied
+// 0 or less stops. A write from another thread is queued for the window's own thread and applied
 // there; once the window is gone it does nothing. Ticks always arrive on the window's thread.
 void SetTimerPeriod(Component timer, int periodMs);
-// The period last applied on the window's thread; 0 for a missing timer.
+// The period the timer runs with, as last applied on the window's thread; 0 for a missing timer and
+// for one the system would not start.
 int GetTimerPeriod(Component timer);
 
 // The text of a label as the form gave it (code page 936 bytes); an edit box's as it now stands.

@@ -1,20 +1,34 @@
 #pragma once
-// File services of the framework: paths are ANSI texts, as the tool's own callers build them.
+// File services of the framework. Paths are UTF-16 and of any length, so that the tool runs from a
+// folder whose name the system's ANSI code page cannot spell, or one nested deeper than MAX_PATH.
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
+#include "framework/long_path.h"
 #include "framework/text.h"
 
 namespace framework {
 
-// The directory of the executable, without a trailing backslash.
-Text RunDirectory();
+// The directory of the executable, without a trailing backslash. A path that cannot be read whole
+// ends the tool through the fatal-error path: a cut-off one would name another folder.
+std::wstring RunDirectory();
 // True when a file or a directory of that name exists.
-bool FileExists(const Text& path);
-// Creates or truncates the file and writes all bytes; false when that did not fully succeed.
-bool WriteByteSet(const Text& path, const ByteSet& bytes);
-bool SetFileAttributesTo(const Text& path, DWORD attributes);
+bool FileExists(const std::wstring& path);
+// Creates or truncates the file and writes all bytes; false when that did not fully succeed, with
+// the system's error for it left in GetLastError.
+bool WriteByteSet(const std::wstring& path, const ByteSet& bytes);
+bool SetFileAttributesTo(const std::wstring& path, DWORD attributes);
+// INVALID_FILE_ATTRIBUTES when nothing of that name exists.
+DWORD FileAttributes(const std::wstring& path);
+bool RemoveFile(const std::wstring& path);
 // The bytes of an RCDATA resource of the executable; empty when it has none of that id.
 ByteSet ResourceBytes(int id);
+
+// The full path of a loaded module (nullptr: the executable), read whole; none when it is longer
+// than longestChars, instead of a cut-off name.
+std::optional<std::wstring> ModuleFileName(HMODULE module, DWORD longestChars);
 
 }  // namespace framework

@@ -76,26 +76,39 @@ private:
     HDC dc_;
 };
 
-// A GDI object (font, brush, pen, bitmap) deleted with DeleteObject.
-template <typename T>
-class GdiObject {
+// A handle given back with one call, Free::operator(): GDI objects, own cursors.
+template <typename T, typename Free>
+class OwnedHandle {
 public:
-    GdiObject() = default;
-    explicit GdiObject(T object) : object_(object) {}
-    ~GdiObject() { reset(); }
-    GdiObject(GdiObject&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-    GdiObject& operator=(GdiObject&& other) noexcept { reset(std::exchange(other.object_, nullptr)); return *this; }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    T get() const { return object_; }
-    void reset(T object = nullptr) {
-        if (object_) DeleteObject(object_);
-        object_ = object;
+    OwnedHandle() = default;
+    explicit OwnedHandle(T handle) : handle_(handle) {}
+    ~OwnedHandle() { reset(); }
+    OwnedHandle(OwnedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    OwnedHandle& operator=(OwnedHandle&& other) noexcept { reset(std::exchange(other.handle_, nullptr)); return *this; }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    T get() const { return handle_; }
+    void reset(T handle = nullptr) {
+        if (handle_) Free{}(handle_);
+        handle_ = handle;
     }
 
 private:
-    T object_ = nullptr;
+    T handle_ = nullptr;
 };
+
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+struct DestroyOwnCursor {
+    void operator()(HCURSOR cursor) const { DestroyCursor(cursor); }
+};
+
+// A GDI object (font, brush, pen, bitmap) deleted with DeleteObject.
+template <typename T>
+using GdiObject = OwnedHandle<T, DeleteGdiObject>;
+// A cursor made from cursor-file data, destroyed with DestroyCursor (never a shared system cursor).
+using OwnedCursor = OwnedHandle<HCURSOR, DestroyOwnCursor>;
 
 // Selects an object into a DC for a scope and puts the old one back.
 class SelectedObject {
@@ -110,24 +123,34 @@ private:
     HGDIOBJ old_;
 };
 
-// A cursor made from cursor-file data, destroyed with DestroyCursor (never a shared system cursor).
-class OwnedCursor {
+// A timer from SetTimer, killed by its owner. Without a window the system chooses the id, so the
+// one it gave is the one kept.
+class OwnedTimer {
 public:
-    OwnedCursor() = default;
-    explicit OwnedCursor(HCURSOR cursor) : cursor_(cursor) {}
-    ~OwnedCursor() { reset(); }
-    OwnedCursor(OwnedCursor&& other) noexcept : cursor_(std::exchange(other.cursor_, nullptr)) {}
-    OwnedCursor& operator=(OwnedCursor&& other) noexcept { reset(std::exchange(other.cursor_, nullptr)); return *this; }
-    OwnedCursor(const OwnedCursor&) = delete;
-    OwnedCursor& operator=(const OwnedCursor&) = delete;
-    HCURSOR get() const { return cursor_; }
-    void reset(HCURSOR cursor = nullptr) {
-        if (cursor_) DestroyCursor(cursor_);
-        cursor_ = cursor;
+    OwnedTimer() = default;
+    ~OwnedTimer() { Stop(); }
+    OwnedTimer(const OwnedTimer&) = delete;
+    OwnedTimer& operator=(const OwnedTimer&) = delete;
+
+    // Replaces any earlier period and due time; false when the system made no timer.
+    bool Start(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC proc = nullptr) {
+        Stop();
+        const UINT_PTR given = SetTimer(window, id, periodMs, proc);
+        if (!given) return false;
+        window_ = window;
+        id_ = window ? id : given;
+        return true;
     }
+    void Stop() {
+        if (id_) KillTimer(window_, id_);
+        window_ = nullptr;
+        id_ = 0;
+    }
+    bool running() const { return id_ != 0; }
 
 private:
-    HCURSOR cursor_ = nullptr;
+    HWND window_ = nullptr;
+    UINT_PTR id_ = 0;
 };
 
 }  // namespace framework

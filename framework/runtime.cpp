@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "framework/window.h"
@@ -16,6 +17,14 @@ std::atomic<ExitRoutine> exitRoutine{nullptr};
 std::atomic<int> liveWindows{0};
 std::mutex libraryLock;
 std::vector<HMODULE> adoptedLibraries;
+// The object the message loop watches beside its queue; both set on the loop's thread.
+HANDLE watchedSignal = nullptr;
+SignalHandler watchedSignalHandler = nullptr;
+
+// Given back when memory runs out, so that the report and the exit routine still have some.
+constexpr std::size_t kMemoryReserveBytes = 512 * 1024;
+char* memoryReserve = nullptr;
+std::atomic<DWORD> memoryReportThread{0};
 
 void ReleaseAdoptedLibraries() {
     std::vector<HMODULE> libraries;
@@ -26,12 +35,53 @@ void ReleaseAdoptedLibraries() {
     for (auto it = libraries.rbegin(); it != libraries.rend(); ++it) FreeLibrary(*it);
 }
 
+// operator new calls this instead of throwing: a std::bad_alloc that no one catches ends in
+// std::terminate, which neither tells the player nor runs the exit routine.
+void OnMemoryExhausted() {
+    DWORD reporter = 0;
+    if (!memoryReportThread.compare_exchange_strong(reporter, GetCurrentThreadId())) {
+        // The report itself found no memory: end without it. Another thread is ending the process.
+        if (reporter == GetCurrentThreadId()) ExitProcess(1);
+        Sleep(INFINITE);
+    }
+    delete[] memoryReserve;
+    memoryReserve = nullptr;
+    FatalError(OutOfMemoryMessage());
+}
+
+void ShowMessageBox(const PlayerMessage& message, bool fatal) {
+    const std::wstring text = PlayerMessageText(message, fatal);
+    MessageBoxW(nullptr, text.c_str(), L"Quorvel",
+                MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | (fatal ? MB_ICONERROR : MB_ICONWARNING));
+}
+
+// Dispatches what is queued; false once the loop is over.
+bool DispatchQueued() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) return false;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        // A modal loop run inside that message can take the quit for itself (Wine's move loop for a
+        // window closed while being dragged does): the count tells that the loop is over all the same.
+        if (liveWindows.load() <= 0) {
+            PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void Initialise() {
+    if (!memoryReserve) memoryReserve = new char[kMemoryReserveBytes];
+    std::set_new_handler(OnMemoryExhausted);
     OleInitialize(nullptr);
     RegisterWindowClasses();
 }
+
+void ShowPlayerMessage(const PlayerMessage& message) { ShowMessageBox(message, false); }
 
 void SetExitRoutine(ExitRoutine routine) { exitRoutine.store(routine); }
 
@@ -41,17 +91,17 @@ void RunExitRoutine() {
 
 void RunMessageLoop() {
     if (liveWindows.load() <= 0) return;
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-        // A modal loop run inside that message can take the quit for itself (Wine's move loop for a
-        // window closed while being dragged does): the count tells that the loop is over all the same.
-        if (liveWindows.load() <= 0) {
-            PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-            return;
-        }
+    while (DispatchQueued()) {
+        const DWORD count = watchedSignal ? 1 : 0;
+        const DWORD woken =
+            MsgWaitForMultipleObjectsEx(count, &watchedSignal, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (count && woken == WAIT_OBJECT_0) watchedSignalHandler();
     }
+}
+
+void WatchInMessageLoop(HANDLE signal, SignalHandler handler) {
+    watchedSignal = handler ? signal : nullptr;
+    watchedSignalHandler = handler;
 }
 
 void HandlePendingMessages() {
@@ -69,10 +119,8 @@ void HandlePendingMessages() {
     }
 }
 
-void FatalError(const Text& what) {
-    const std::wstring message = WideFromCodePage(what, CP_ACP) +
-                                 L"\r\n\r\nQuorvel cannot go on and will close now.";
-    MessageBoxW(nullptr, message.c_str(), L"Quorvel", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+void FatalError(const PlayerMessage& message) {
+    ShowMessageBox(message, true);
     RunExitRoutine();
     ReleaseAdoptedLibraries();
     ExitProcess(1);

@@ -1,13 +1,40 @@
 #pragma once
-// The framework's run time: start-up, the message loop, the exit routine and the fatal-error path.
+// The framework's run time: start-up, the message loop, the exit routine, the fatal-error path and the
+// one way the tool tells the player of a failure.
+
+#include <windows.h>
+
+#include <string>
 
 #include "framework/text.h"
 
 namespace framework {
 
 using ExitRoutine = void (*)();
+using SignalHandler = void (*)();
 
-// One-time initialisation on the UI thread (OLE for pictures, the window classes).
+// A failure told to the player: Chinese first, English below. Each language says what happened and
+// what to do about it; the subject (a file's path, a setting) has a line of its own under each
+// "what", and the system's words for its error, when there is one, close the message.
+struct PlayerMessage {
+    Text chineseWhat, chineseAdvice;  // code page 936, as the tool's own literals
+    Text englishWhat, englishAdvice;
+    std::wstring subject;
+    DWORD systemError = ERROR_SUCCESS;
+};
+
+// The text that the player reads, as ShowPlayerMessage and FatalError show it.
+std::wstring PlayerMessageText(const PlayerMessage& message, bool fatal);
+// Shows the message (a warning the tool survives) and returns once the player has read it.
+void ShowPlayerMessage(const PlayerMessage& message);
+
+// The framework's own failures.
+PlayerMessage WindowNotCreatedMessage(const Text& title);
+PlayerMessage OutOfMemoryMessage();
+PlayerMessage RunDirectoryUnreadableMessage();
+
+// One-time initialisation on the UI thread (OLE for pictures, the window classes, the handler that
+// turns memory that cannot be had into a fatal error).
 void Initialise();
 
 // The one routine run on every way out; registering again replaces it.
@@ -17,12 +44,15 @@ void RunExitRoutine();
 
 // Dispatches messages until the tool's last window is destroyed. Returns at once when none exists.
 void RunMessageLoop();
+// While the loop waits it also watches this object (one at a time; nullptr: none) and calls the
+// handler on the loop's thread whenever it is signalled. The handler resets it.
+void WatchInMessageLoop(HANDLE signal, SignalHandler handler);
 // Dispatches every pending message of the calling thread; stops at WM_QUIT and leaves it queued.
 void HandlePendingMessages();
 
-// Shows a message box naming what failed, runs the exit routine, unloads what was loaded for
-// calls by name, and ends the process with exit code 1.
-[[noreturn]] void FatalError(const Text& what);
+// Shows the message with the tool's end said in both languages, runs the exit routine, unloads what
+// was loaded for calls by name, and ends the process with exit code 1.
+[[noreturn]] void FatalError(const PlayerMessage& message);
 
 // The framework's count of its own live top-level windows; the loop ends when it falls to 0.
 int LiveWindowCount();

@@ -9,6 +9,7 @@
 #include "framework/handles.h"
 #include "framework/runtime.h"
 #include "framework/window_internal.h"
+#include "framework/window_requests.h"
 
 namespace framework {
 namespace {
@@ -57,94 +58,85 @@ void PaintText(HDC dc, const ControlState& control, RECT box) {
     DrawTextW(dc, control.wideText.c_str(), static_cast<int>(control.wideText.size()), &box, format);
 }
 
+// The parts of a window's creation that its form decides.
+WindowCreation<wchar_t> CreationOf(const WindowForm& form, const std::wstring& title) {
+    const int left = form.centred ? (GetSystemMetrics(SM_CXSCREEN) - form.width) / 2 : form.storedLeft;
+    const int top = form.centred ? (GetSystemMetrics(SM_CYSCREEN) - form.height) / 2 : form.storedTop;
+    WindowCreation<wchar_t> creation;
+    creation.className = kWindowClass;
+    creation.title = title.c_str();
+    creation.style = StyleForBorder(form.border, form);
+    creation.exStyle = form.topMost ? WS_EX_TOPMOST : 0;
+    creation.place = {left, top, left + form.width, top + form.height};
+    return creation;
+}
+
 }  // namespace
 
-class FormWindow {
+class FormWindow : public WindowObject<FormWindow> {
 public:
     explicit FormWindow(const WindowForm& form) : form_(form), border_(form.border) {}
 
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-    bool Create();
-    HWND handle() const { return hwnd_; }
+    // The icons and the controls, once the window exists.
+    void Furnish();
     ControlState* control(int n) {
         return n >= 1 && n <= static_cast<int>(controls_.size()) ? controls_[n - 1].get() : nullptr;
     }
     WindowProperties& properties() { return properties_; }
-    const WindowForm& form() const { return form_; }
     int border() const { return border_; }
     void ApplyBorder(int border);
-    void ApplyTimerPeriod(int n, int periodMs);
+    void Apply(const WindowRequest& request);
+    LRESULT HandleControlMessage(ControlState& control, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    friend class WindowObject<FormWindow>;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleControlMessage(ControlState& control, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
+    void ApplyTimerPeriod(int n, int periodMs);
+    void ApplyQueuedRequests();
+    void OnCreate();
     void OnTimer(WPARAM id);
     void OnClose();
     bool OnQueryEndSession();
     void OnEndSession(bool ending);
     void OnDestroy();
+    void OnFinalDestroy();
     bool OnSetCursor(HWND under, LPARAM lParam);
     void OnLeftButtonDown(LPARAM lParam, HWND from);
     void OnAppendText(int n, const Text& text);
     void OnEraseBackground(HDC dc);
     void PaintControl(ControlState& control, HDC dc);
+    void StopCounting();
 
     WindowForm form_;
     int border_;
-    HWND hwnd_ = nullptr;
+    bool counted_ = false;  // among the framework's live windows, from WM_CREATE to WM_DESTROY
     std::vector<std::unique_ptr<ControlState>> controls_;
     WindowProperties properties_;
 };
 
-LRESULT CALLBACK FormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    FormWindow* self = nullptr;
-    if (message == WM_NCCREATE) {
-        // Attach here: messages arrive before CreateWindowEx returns.
-        self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    }
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        delete self;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return self->HandleMessage(message, wParam, lParam);
-}
-
 LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_CREATE: OnCreate(); return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_QUERYENDSESSION: return OnQueryEndSession();
     case WM_ENDSESSION: OnEndSession(wParam != FALSE); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
+    case WM_NCDESTROY: OnFinalDestroy(); break;
     case WM_SETCURSOR:
         if (OnSetCursor(reinterpret_cast<HWND>(wParam), lParam)) return TRUE;
         break;
-    case WM_LBUTTONDOWN: OnLeftButtonDown(lParam, hwnd_); return 0;
+    case WM_LBUTTONDOWN: OnLeftButtonDown(lParam, window()); return 0;
     case WM_ERASEBKGND: OnEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
-    case kSetTimerPeriodMessage: ApplyTimerPeriod(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
-    case kAppendTextMessage: OnAppendText(static_cast<int>(wParam), *reinterpret_cast<const Text*>(lParam)); return 0;
+    case kWakeMessage: ApplyQueuedRequests(); return 0;
     }
-    return DefWindowProcW(hwnd_, message, wParam, lParam);
+    return DefWindowProcW(window(), message, wParam, lParam);
 }
 
-LRESULT CALLBACK FormWindow::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* control = static_cast<ControlState*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        control->hwnd = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-    }
-    auto* control = reinterpret_cast<ControlState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!control || message == WM_NCDESTROY) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return control->owner->HandleControlMessage(*control, message, wParam, lParam);
+LRESULT ControlState::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) hwnd = window();
+    return owner->HandleControlMessage(*this, message, wParam, lParam);
 }
 
 LRESULT FormWindow::HandleControlMessage(ControlState& control, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -167,26 +159,15 @@ LRESULT FormWindow::HandleControlMessage(ControlState& control, UINT message, WP
     return DefWindowProcW(control.hwnd, message, wParam, lParam);
 }
 
-bool FormWindow::Create() {
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    const int left = form_.centred ? (screenWidth - form_.width) / 2 : form_.storedLeft;
-    const int top = form_.centred ? (screenHeight - form_.height) / 2 : form_.storedTop;
-    const std::wstring title = WideFromCodePage(form_.title);
-    HWND hwnd = CreateWindowExW(form_.topMost ? WS_EX_TOPMOST : 0, kWindowClass, title.c_str(),
-                                StyleForBorder(border_, form_), left, top, form_.width, form_.height, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), this);
-    if (!hwnd) return false;
-    WindowCreated();
+void FormWindow::Furnish() {
     if (form_.iconResource) {
         for (int size : {32, 16}) {
             auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(form_.iconResource),
                                                       IMAGE_ICON, size, size, LR_SHARED));
-            if (icon) SendMessageW(hwnd, WM_SETICON, size == 32 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+            if (icon) SendMessageW(window(), WM_SETICON, size == 32 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
         }
     }
     CreateControls();
-    return true;
 }
 
 void FormWindow::CreateControls() {
@@ -208,17 +189,24 @@ void FormWindow::CreateControls() {
         }
         if (controlForm.pictureResource) control->picture.reset(LoadPicture(ResourceBytes(controlForm.pictureResource)));
 
-        HWND parent = hwnd_;
+        HWND parent = window();
         if (ControlState* parentControl = this->control(controlForm.parent); parentControl && parentControl->hwnd)
             parent = parentControl->hwnd;
         const DWORD common = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (controlForm.border ? WS_BORDER : 0);
         const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + n));
         switch (controlForm.kind) {
         case ControlKind::PictureBox:
-        case ControlKind::Label:
-            CreateWindowExW(0, kControlClass, L"", common | WS_CLIPCHILDREN, controlForm.left, controlForm.top,
-                            controlForm.width, controlForm.height, parent, id, GetModuleHandleW(nullptr), control.get());
+        case ControlKind::Label: {
+            WindowCreation<wchar_t> creation;
+            creation.className = kControlClass;
+            creation.title = L"";
+            creation.style = common | WS_CLIPCHILDREN;
+            creation.place = control->rect;
+            creation.parent = parent;
+            creation.menuOrId = id;
+            control->CreateWindowFor(creation);
             break;
+        }
         case ControlKind::EditBox: {
             const DWORD editStyle = controlForm.multiLine ? ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL : ES_AUTOHSCROLL;
             control->hwnd = CreateWindowExW(controlForm.border ? WS_EX_CLIENTEDGE : 0, L"EDIT", control->wideText.c_str(),
@@ -238,24 +226,44 @@ void FormWindow::CreateControls() {
 
 void FormWindow::ApplyBorder(int border) {
     border_ = border;
-    const LONG keep = GetWindowLongW(hwnd_, GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_DISABLED);
-    SetWindowLongW(hwnd_, GWL_STYLE, static_cast<LONG>(StyleForBorder(border, form_)) | keep);
-    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    const LONG keep = GetWindowLongW(window(), GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_DISABLED);
+    SetWindowLongW(window(), GWL_STYLE, static_cast<LONG>(StyleForBorder(border, form_)) | keep);
+    SetWindowPos(window(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+void FormWindow::Apply(const WindowRequest& request) {
+    switch (request.kind) {
+    case WindowRequest::Kind::TimerPeriod: ApplyTimerPeriod(request.control, request.periodMs); break;
+    case WindowRequest::Kind::AppendText: OnAppendText(request.control, request.text); break;
+    }
+}
+
+void FormWindow::ApplyQueuedRequests() {
+    for (const WindowRequest& request : TakeRequests(window())) Apply(request);
+}
+
+// The period is the one its timer runs with: a timer the system did not make records none, so
+// the next write of the same period tries again rather than being taken for a repeat.
 void FormWindow::ApplyTimerPeriod(int n, int periodMs) {
     ControlState* timer = control(n);
     if (!timer || timer->form.kind != ControlKind::Timer) return;
     if (periodMs < 0) periodMs = 0;
     if (periodMs == timer->period) return;  // the same period again keeps the phase
-    timer->period = periodMs;
-    if (periodMs > 0)
-        SetTimer(hwnd_, static_cast<UINT_PTR>(kControlIdBase + n), static_cast<UINT>(periodMs), nullptr);
-    else
-        KillTimer(hwnd_, static_cast<UINT_PTR>(kControlIdBase + n));
+    const auto id = static_cast<UINT_PTR>(kControlIdBase + n);
+    const bool runs = periodMs > 0 && (timer->timer.Start(window(), id, static_cast<UINT>(periodMs)) ||
+                                       timer->timer.Start(window(), id, static_cast<UINT>(periodMs)));
+    if (!runs) timer->timer.Stop();
+    timer->period = runs ? periodMs : 0;
+}
+
+void FormWindow::OnCreate() {
+    counted_ = true;
+    WindowCreated();
 }
 
 void FormWindow::OnTimer(WPARAM id) {
+    // A wake-up that could not be posted leaves its requests for here.
+    ApplyQueuedRequests();
     ControlState* timer = control(static_cast<int>(id) - kControlIdBase);
     if (timer && timer->period > 0 && timer->form.onTick) timer->form.onTick();
 }
@@ -265,7 +273,7 @@ void FormWindow::OnClose() {
         const std::optional<bool> verdict = form_.onCanClose();
         if (verdict == false) return;
     }
-    DestroyWindow(hwnd_);
+    DestroyWindow(window());
 }
 
 bool FormWindow::OnQueryEndSession() {
@@ -280,11 +288,23 @@ void FormWindow::OnEndSession(bool ending) {
 
 void FormWindow::OnDestroy() {
     for (int n = 1; n <= static_cast<int>(controls_.size()); ++n) ApplyTimerPeriod(n, 0);
+    StopCounting();
+}
+
+// Also reached without WM_DESTROY, by a creation refused at WM_CREATE.
+void FormWindow::OnFinalDestroy() {
+    TakeRequests(window());
+    StopCounting();
+}
+
+void FormWindow::StopCounting() {
+    if (!counted_) return;
+    counted_ = false;
     WindowDestroyed();
 }
 
 bool FormWindow::OnSetCursor(HWND under, LPARAM lParam) {
-    if (under != hwnd_ || LOWORD(lParam) != HTCLIENT || properties_.pointer.empty()) return false;
+    if (under != window() || LOWORD(lParam) != HTCLIENT || properties_.pointer.empty()) return false;
     SetCursor(properties_.cursor());
     return true;
 }
@@ -293,7 +313,7 @@ void FormWindow::OnLeftButtonDown(LPARAM lParam, HWND from) {
     if (properties_.dragToMove != 1) return;
     POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(from, &point);
-    PostMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+    PostMessageW(window(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
 }
 
 void FormWindow::OnAppendText(int n, const Text& bytes) {
@@ -308,7 +328,7 @@ void FormWindow::OnAppendText(int n, const Text& bytes) {
 
 void FormWindow::OnEraseBackground(HDC dc) {
     RECT client;
-    GetClientRect(hwnd_, &client);
+    GetClientRect(window(), &client);
     GdiObject<HBRUSH> brush(CreateSolidBrush(form_.background));
     FillRect(dc, &client, brush.get());
 }
@@ -339,25 +359,23 @@ void RegisterWindowClasses() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = FormWindow::WindowProc;
+    windowClass.lpfnWndProc = WindowObject<FormWindow>::Procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExW(&windowClass);
 
-    windowClass.lpfnWndProc = FormWindow::ControlProc;
+    windowClass.lpfnWndProc = WindowObject<ControlState>::Procedure;
     windowClass.lpszClassName = kControlClass;
     RegisterClassExW(&windowClass);
 }
 
 Component CreateFromForm(const WindowForm& form) {
-    auto* window = new FormWindow(form);
-    if (!window->Create()) {
-        delete window;
-        FatalError("The window \"" + form.title + "\" could not be created.");
-    }
-    // From here the window owns the object and deletes it at WM_NCDESTROY.
-    const Component component{window->handle(), 0};
+    const std::wstring title = WideFromCodePage(form.title);
+    FormWindow* window = WindowObject<FormWindow>::CreateOwned(std::make_unique<FormWindow>(form), CreationOf(form, title));
+    if (!window) FatalError(WindowNotCreatedMessage(form.title));
+    window->Furnish();
+    const Component component{window->window(), 0};
     if (form.onCreated) form.onCreated(component);
     if (form.visible && IsWindow(component.window)) {
         ShowWindow(component.window, SW_SHOW);
@@ -404,8 +422,8 @@ void ApplyOwnBorder(Component component, int border) {
     if (FormWindow* window = OwnFormWindow(component.window); window && component.control == 0) window->ApplyBorder(border);
 }
 
-void ApplyOwnTimerPeriod(Component timer, int periodMs) {
-    if (FormWindow* window = OwnFormWindow(timer.window)) window->ApplyTimerPeriod(timer.control, periodMs);
+void ApplyOwnRequest(HWND window, const WindowRequest& request) {
+    if (FormWindow* form = OwnFormWindow(window)) form->Apply(request);
 }
 
 }  // namespace framework

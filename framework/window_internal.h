@@ -10,15 +10,13 @@
 
 #include "framework/handles.h"
 #include "framework/window.h"
+#include "framework/window_object.h"
 
 namespace framework {
 
 class FormWindow;
 
 constexpr int kControlIdBase = 1000;
-// Private messages of the form window. 0x8075 is left free: handlers may be registered for it.
-constexpr UINT kSetTimerPeriodMessage = WM_APP + 1;
-constexpr UINT kAppendTextMessage = WM_APP + 2;
 
 // The mouse pointer and drag-to-move value of a window or a windowed control.
 struct WindowProperties {
@@ -30,13 +28,18 @@ struct WindowProperties {
     void SetPointer(const ByteSet& bytes);
 };
 
-struct ControlState {
+// A control of a form; the form owns it. Picture boxes and labels are windows of the framework's
+// control class, whose messages it hands to its form.
+struct ControlState : WindowObject<ControlState> {
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
     FormWindow* owner = nullptr;
     int number = 0;
     ControlForm form;
-    HWND hwnd = nullptr;
+    HWND hwnd = nullptr;  // the control's window of any class; none for windowless controls
     RECT rect{};  // the place of a windowless control, in its parent's client coordinates
-    int period = 0;
+    int period = 0;  // of a timer: the one its system timer runs with, 0 when none runs
+    OwnedTimer timer;
     std::wstring wideText;
     GdiObject<HFONT> font;
     std::unique_ptr<IPicture, void (*)(IPicture*)> picture{nullptr, [](IPicture* p) { p->Release(); }};
@@ -44,8 +47,8 @@ struct ControlState {
     std::string pendingLeadByte;  // an edit box's half of a double-byte character still to come
 };
 
-// A top-level form window of this process, on any of its threads: the only kind that is sent the
-// framework's private messages.
+// A top-level form window of this process, on any of its threads: the only kind that requests are
+// delivered to.
 bool IsFormWindow(HWND hwnd);
 // Lookups that succeed only on the window's own thread, for a window of this framework.
 FormWindow* OwnFormWindow(HWND hwnd);
@@ -53,7 +56,6 @@ ControlState* OwnControl(Component component);
 WindowProperties* OwnProperties(Component component);
 int OwnBorder(Component component);
 void ApplyOwnBorder(Component component, int border);
-void ApplyOwnTimerPeriod(Component timer, int periodMs);
 std::wstring WidePieceForEditBox(ControlState& edit, const Text& text);
 
 }  // namespace framework

@@ -1,81 +1,53 @@
 #include "skin/skin_setup.h"
 
-#include <windows.h>
-
 #include "framework/files.h"
-#include "framework/runtime.h"
 #include "resources/resource_ids.h"
+#include "skin/library/skinh_el.h"
 
 namespace {
 
-constexpr char kLibraryFileName[] = "\\SkinH_EL.dll";
+constexpr wchar_t kLibraryFileName[] = L"\\SkinH_EL.dll";
 constexpr std::int32_t kBuiltInSkinCount = 58;
 
-using SetAeroEntry = int(WINAPI*)(int);
-using AttachResEntry = int(WINAPI*)(const void*, int, const char*, int, int, int);
-
 struct SkinLibrary {
-    SetAeroEntry setAero = nullptr;
-    AttachResEntry attachRes = nullptr;
+    decltype(&SkinH_SetAero) setAero = nullptr;
+    decltype(&SkinH_AttachRes) attachRes = nullptr;
 };
 
 // Loaded once, on the UI thread, at the first call into the library.
 SkinLibrary loadedLibrary;
+// Why the last write of the library failed, for the report when it then cannot be loaded.
+DWORD lastWriteError = ERROR_SUCCESS;
 
-framework::Text SkinLibraryPath() { return framework::RunDirectory() + kLibraryFileName; }
-
-// The system's own words for an error, in the player's language, with its number for a report. Some
-// of them name the file as "%1".
-framework::Text SystemErrorText(DWORD error) {
-    char words[512] = {};
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, words,
-                                  sizeof words, nullptr);
-    while (length > 0 && (words[length - 1] == '\r' || words[length - 1] == '\n' || words[length - 1] == ' ')) --length;
-    framework::Text text(words, length);
-    const framework::Text fileName = kLibraryFileName + 1;
-    for (auto at = text.find("%1"); at != framework::Text::npos; at = text.find("%1", at + fileName.size()))
-        text.replace(at, 2, fileName);
-    const framework::Text number = "(error " + framework::DecimalText(error) + ")";
-    return text.empty() ? number : text + " " + number;
-}
-
-// What the player reads when the library cannot be loaded: what is wrong, with which file, and what
-// to do about it. The path has a line of its own, clear of any punctuation.
-framework::Text LoadFailureText(const framework::Text& path, DWORD attributes, const framework::Text& reason) {
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return "Quorvel could not write its skin library:\r\n" + path +
-               "\r\n\r\nPut Quorvel.exe in a folder where you may create files, and start it from there.";
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return "Quorvel needs its skin library here, but a folder of that name is in the way:\r\n" + path +
-               "\r\n\r\nMove or rename that folder; Quorvel then writes the library at its next start.";
-    return "The skin library could not be loaded:\r\n" + path + "\r\n" + reason +
-           "\r\n\r\nClose any program that holds it, or delete it so that Quorvel writes it afresh at its next start.";
-}
+std::wstring SkinLibraryPath() { return framework::RunDirectory() + kLibraryFileName; }
 
 template <typename Entry>
-Entry EntryPoint(HMODULE module, const char* name, const framework::Text& path) {
+Entry EntryPoint(HMODULE module, const char* name, const std::wstring& path) {
     FARPROC entry = GetProcAddress(module, name);
-    if (!entry)
-        framework::FatalError(framework::JoinTexts(
-            {"This file is not Quorvel's skin library: it has no entry point ", name, ".\r\n", path,
-             "\r\n\r\nDelete it or move it away; Quorvel then writes its own at its next start."}));
+    if (!entry) framework::FatalError(SkinLibraryFailureMessage(SkinLibraryFailure::NoEntryPoint, path, ERROR_SUCCESS, name));
     return reinterpret_cast<Entry>(reinterpret_cast<void*>(entry));
+}
+
+[[noreturn]] void ReportLoadFailure(const std::wstring& path, DWORD loadError) {
+    const DWORD attributes = framework::FileAttributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        framework::FatalError(SkinLibraryFailureMessage(SkinLibraryFailure::NotWritten, path, lastWriteError));
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        framework::FatalError(SkinLibraryFailureMessage(SkinLibraryFailure::FolderInTheWay, path, ERROR_SUCCESS));
+    framework::FatalError(SkinLibraryFailureMessage(SkinLibraryFailure::NotLoaded, path, loadError));
 }
 
 // By its full path, never by bare name: the search order could otherwise find another SkinH_EL.dll
 // when ours could not be written.
 const SkinLibrary& LoadedSkinLibrary() {
     if (loadedLibrary.setAero) return loadedLibrary;
-    const framework::Text path = SkinLibraryPath();
-    HMODULE module = LoadLibraryA(path.c_str());
-    if (!module) {
-        const DWORD loadError = GetLastError();
-        framework::FatalError(LoadFailureText(path, GetFileAttributesA(path.c_str()), SystemErrorText(loadError)));
-    }
+    const std::wstring path = SkinLibraryPath();
+    HMODULE module = LoadLibraryW(framework::ExtendedLengthPath(path).c_str());
+    if (!module) ReportLoadFailure(path, GetLastError());
     framework::AdoptLibrary(module);
     SkinLibrary library;
-    library.setAero = EntryPoint<SetAeroEntry>(module, "SkinH_SetAero", path);
-    library.attachRes = EntryPoint<AttachResEntry>(module, "SkinH_AttachRes", path);
+    library.setAero = EntryPoint<decltype(&SkinH_SetAero)>(module, "SkinH_SetAero", path);
+    library.attachRes = EntryPoint<decltype(&SkinH_AttachRes)>(module, "SkinH_AttachRes", path);
     loadedLibrary = library;
     return loadedLibrary;
 }
@@ -83,11 +55,14 @@ const SkinLibrary& LoadedSkinLibrary() {
 }  // namespace
 
 void EnsureSkinLibrary() {
-    const framework::Text path = SkinLibraryPath();
+    const std::wstring path = SkinLibraryPath();
     if (framework::FileExists(path)) return;
     // A write that stopped half-way would leave a broken library that every later start takes as it
     // is; without it the next start writes it again. Other failures are ignored: loading reports them.
-    if (!framework::WriteByteSet(path, framework::ResourceBytes(IDR_SKIN_LIBRARY))) DeleteFileA(path.c_str());
+    if (!framework::WriteByteSet(path, framework::ResourceBytes(IDR_SKIN_LIBRARY))) {
+        lastWriteError = GetLastError();
+        framework::RemoveFile(path);
+    }
     framework::SetFileAttributesTo(path, FILE_ATTRIBUTE_HIDDEN);
 }
 

@@ -2,7 +2,7 @@
 # Installs what building and running Quorvel under Wine needs. Idempotent and quick when all is present.
 set -euo pipefail
 
-packages=(cmake g++ g++-mingw-w64-i686-posix wine wine32:i386 xvfb xdotool googletest fonts-wqy-microhei imagemagick)
+packages=(cmake g++ g++-mingw-w64-i686-posix wine wine32:i386 xvfb xdotool googletest fonts-wqy-microhei imagemagick locales)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "util/hotkeys.h"
 
+#include "framework/handles.h"
+#include "framework/runtime.h"
 #include "util/window_helpers.h"
 
 std::vector<HotkeyEntry> HotkeyRegistry;
@@ -9,49 +11,33 @@ namespace {
 constexpr std::int32_t kFirstId = 1000001;
 constexpr UINT_PTR kPollTimerId = 16661;
 constexpr UINT kDefaultPollMs = 10;
+constexpr int kPollStartAttempts = 3;
+// A firing whose thread could not be made: the next poll fires it again.
+constexpr std::uint8_t kFiringOwed = 1;
 
-constexpr std::uint8_t kIdle = 0;
-constexpr std::uint8_t kDown = 1;
-constexpr std::uint8_t kReleased = 2;
-constexpr std::uint8_t kUsed = 88;
-
-constexpr int kAltKey = VK_MENU, kCtrlKey = VK_CONTROL, kShiftKey = VK_SHIFT, kLeftWindowsKey = VK_LWIN;
-
-// A timer of the calling thread with no window, killed by its owner. With no window the system
-// chooses the id, so the one it gave is the one kept.
-class ThreadTimer {
-public:
-    ThreadTimer() = default;
-    ~ThreadTimer() { Stop(); }
-    ThreadTimer(const ThreadTimer&) = delete;
-    ThreadTimer& operator=(const ThreadTimer&) = delete;
-
-    void Start(UINT_PTR requestedId, UINT periodMs, TIMERPROC proc) {
-        Stop();
-        id_ = SetTimer(nullptr, requestedId, periodMs, proc);
-    }
-    void Stop() {
-        if (id_) KillTimer(nullptr, id_);
-        id_ = 0;
-    }
-
-private:
-    UINT_PTR id_ = 0;
-};
-
-ThreadTimer pollTimer;
+framework::OwnedTimer pollTimer;
 
 void CALLBACK OnPollTimer(HWND, UINT, UINT_PTR, DWORD) { PollHotkeys(); }
 
-bool IsDown(SHORT sample) { return sample < 0; }
+void StartPoll(UINT periodMs) {
+    for (int attempt = 0; attempt < kPollStartAttempts; ++attempt)
+        if (pollTimer.Start(nullptr, kPollTimerId, periodMs, OnPollTimer)) return;
+    framework::FatalError(HotkeyPollNotStartedMessage(GetLastError()));
+}
 
-void RunCallback(HotkeyCallback callback, std::int32_t id, bool directCall) {
+// False when the callback's thread could not be made.
+bool RunCallback(HotkeyCallback callback, std::int32_t id, bool directCall) {
     void* parameter = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
     // Called as the routine it is, with the id, rather than through a pointer of another type.
-    if (directCall)
-        callback(parameter);
-    else
-        StartThread(callback, static_cast<std::uintptr_t>(id));
+    if (!directCall) return StartThread(callback, static_cast<std::uintptr_t>(id)) != 0;
+    callback(parameter);
+    return true;
+}
+
+KeySnapshot TakeKeySnapshot() {
+    KeySnapshot keys{};
+    for (int k = 1; k <= 255; ++k) keys[k] = GetAsyncKeyState(k);
+    return keys;
 }
 
 }  // namespace
@@ -62,41 +48,6 @@ void ReleaseHotkeyRegistry() {
     pollTimer.Stop();
     HotkeyRegistry.clear();
     HotkeyRegistry.shrink_to_fit();
-}
-
-std::uint8_t KeyOfCode(std::int32_t keyCode) {
-    const auto bits = static_cast<std::uint32_t>(keyCode);
-    const std::uint32_t magnitude = keyCode < 0 ? 0u - bits : bits;
-    return static_cast<std::uint8_t>(magnitude & 0xFF);
-}
-
-HotkeyStep StepHotkeyState(std::uint8_t state, SHORT sample, std::int32_t keyCode) {
-    if (sample == 0) {
-        if (state != kDown) return {kIdle, false};
-        state = kReleased;
-    } else if (IsDown(sample)) {
-        if (state == kIdle) state = kDown;
-        if (keyCode < 0) return {state, false};
-    }
-    if (state == kIdle || state == kUsed) return {state, false};
-    // From here the press is used, whatever the modifier and second-key tests decide.
-    return {kUsed, true};
-}
-
-std::int32_t HeldModifiers(const KeySnapshot& keys) {
-    std::int32_t held = 0;
-    if (IsDown(keys[kAltKey])) held += 1;
-    if (IsDown(keys[kCtrlKey])) held += 2;
-    if (IsDown(keys[kShiftKey])) held += 4;
-    if (IsDown(keys[kLeftWindowsKey])) held += 8;
-    return held;
-}
-
-bool HotkeyConditionsMet(const HotkeyEntry& entry, const KeySnapshot& keys) {
-    if (HeldModifiers(keys) != entry.modifiers) return false;
-    // A second key whose low byte is 0 names no key, so there is nothing to wait for.
-    const std::uint8_t second = KeyOfCode(entry.secondKey);
-    return second == 0 || IsDown(keys[second]);
 }
 
 std::int32_t AddHotkey(HotkeyCallback callback, std::int32_t keyCode, std::int32_t modifiers,
@@ -111,16 +62,14 @@ std::int32_t AddHotkey(HotkeyCallback callback, std::int32_t keyCode, std::int32
         return entry.id;
     }
     const std::int32_t id = kFirstId + static_cast<std::int32_t>(HotkeyRegistry.size());
-    HotkeyRegistry.push_back({id, callback, keyCode, modifiers, secondKey, kIdle, directCall});
-    if (id == kFirstId)
-        pollTimer.Start(kPollTimerId, pollInterval > 0 ? static_cast<UINT>(pollInterval) : kDefaultPollMs, OnPollTimer);
+    HotkeyRegistry.push_back({id, callback, keyCode, modifiers, secondKey, 0, directCall});
+    if (id == kFirstId) StartPoll(pollInterval > 0 ? static_cast<UINT>(pollInterval) : kDefaultPollMs);
     return id;
 }
 
 void PollHotkeys() {
     // On the stack: nothing is allocated per poll, and a poll nested in a direct callback keeps its own.
-    KeySnapshot keys{};
-    for (int k = 1; k <= 255; ++k) keys[k] = GetAsyncKeyState(k);
+    const KeySnapshot keys = TakeKeySnapshot();
 
     const std::size_t count = HotkeyRegistry.size();
     for (std::size_t i = 0; i < count && i < HotkeyRegistry.size(); ++i) {
@@ -128,8 +77,9 @@ void PollHotkeys() {
         if (entry.id == 0) continue;
         const HotkeyStep step = StepHotkeyState(entry.state, keys[KeyOfCode(entry.keyCode)], entry.keyCode);
         entry.state = step.state;
-        if (!step.fires || !HotkeyConditionsMet(entry, keys)) continue;
-        // Passed by value: a direct callback may add entries, which moves the registry's storage.
-        RunCallback(entry.callback, entry.id, entry.directCall);
+        if (!step.fires || !HotkeyConditionsMet(entry.modifiers, entry.secondKey, keys)) continue;
+        // Passed by value and looked up again after: a direct callback may add entries, which moves
+        // the registry's storage.
+        if (!RunCallback(entry.callback, entry.id, entry.directCall)) HotkeyRegistry[i].state = kFiringOwed;
     }
 }

@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "framework/runtime.h"
+#include "util/hotkey_state.h"
 
 using HotkeyCallback = DWORD(WINAPI*)(void* hotkeyId);
 
@@ -30,30 +32,15 @@ void ReleaseHotkeyRegistry();
 
 // Registers a hotkey, or gives a registered one (same key code, modifiers and second key) the new
 // callback and call mode. Returns its id, 0 when the key code's low byte is 0. The first entry starts
-// the poll on the calling thread, every pollInterval ms (10 when 0 or less). A direct callback runs
-// inside the poll; otherwise each firing runs it on a new thread, never waited for.
+// the poll on the calling thread, every pollInterval ms (10 when 0 or less); a poll that the system
+// will not start takes the fatal-error path, since no hotkey would ever work. A direct callback runs
+// inside the poll; otherwise each firing runs it on a new thread, never waited for (a thread that
+// cannot be made is tried again at the next poll).
 std::int32_t AddHotkey(HotkeyCallback callback, std::int32_t keyCode, std::int32_t modifiers = 0,
                        std::int32_t secondKey = 0, std::int32_t pollInterval = 0, bool directCall = false);
 
 // One poll: every key's state read once, then each entry judged on that snapshot.
 void PollHotkeys();
 
-// The asynchronous state of keys 1..255 at one moment (index 0 unused): negative down, 0 up,
-// positive up but pressed since an earlier query.
-using KeySnapshot = std::array<SHORT, 256>;
-
-// The virtual key a key code names: the low byte of its magnitude (0 names no key).
-std::uint8_t KeyOfCode(std::int32_t keyCode);
-
-struct HotkeyStep {
-    std::uint8_t state;
-    bool fires;  // the press counts: the modifier and second-key tests decide whether the callback runs
-};
-// An entry's next state from its key's sample; a negative key code fires on release.
-HotkeyStep StepHotkeyState(std::uint8_t state, SHORT sample, std::int32_t keyCode);
-
-// The modifiers held in a snapshot: 1 Alt, 2 Ctrl, 4 Shift, 8 the left Windows key (not the right).
-std::int32_t HeldModifiers(const KeySnapshot& keys);
-// Whether a firing entry runs its callback: exactly its modifiers held and its second key, if it
-// names one, already down.
-bool HotkeyConditionsMet(const HotkeyEntry& entry, const KeySnapshot& keys);
+// What the player is told when the poll cannot start: without it no key works, so the tool ends.
+framework::PlayerMessage HotkeyPollNotStartedMessage(DWORD error);

@@ -1,8 +1,11 @@
 #include "util/press_key.h"
 
 #include <atomic>
+#include <memory>
 
+#include "framework/handles.h"
 #include "util/pumping_delay.h"
+#include "util/window_helpers.h"
 
 namespace {
 
@@ -10,7 +13,8 @@ constexpr std::int32_t kDefaultWaitMs = 50;
 constexpr std::int32_t kDownOnly = 3;
 constexpr std::int32_t kUpOnly = 4;
 
-// Full presses of all threads whose key is down now, or about to go down.
+// Full presses of all threads whose key is down now, or about to go down; the up's sender counts
+// the press out.
 std::atomic<int> pressesHoldingKeys{0};
 // Set once at shutdown. A press counts itself before it reads this, and shutdown sets it before it
 // reads the count, so each press is either refused or waited for.
@@ -19,6 +23,38 @@ std::atomic<bool> pressesRefused{false};
 void SendKeyEvent(std::int32_t virtualKey, DWORD flags) {
     const UINT scanCode = MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);
     keybd_event(static_cast<BYTE>(virtualKey), static_cast<BYTE>(scanCode), flags, 0);
+}
+
+// The up of a full press, owed by a thread of its own that sends it at its time: a modal loop that
+// the pressing thread enters while it handles messages (a caption drag, a close) would otherwise hold
+// the key down until the loop ends.
+struct OwedRelease {
+    std::int32_t virtualKey;
+    DWORD flags;
+    framework::UniqueHandle dueTimer;
+};
+
+DWORD WINAPI SendOwedRelease(void* parameter) {
+    const std::unique_ptr<OwedRelease> release(static_cast<OwedRelease*>(parameter));
+    // A thread's first keyboard-layout lookup loads the layout (about 10 ms under Wine): done during
+    // the wait, so the lookup just before the up is quick.
+    MapVirtualKeyA(static_cast<UINT>(release->virtualKey), MAPVK_VK_TO_VSC);
+    WaitForSingleObject(release->dueTimer.get(), INFINITE);
+    SendKeyEvent(release->virtualKey, release->flags);
+    --pressesHoldingKeys;
+    return 0;
+}
+
+// False when nothing could take the release on: the pressing thread then sends the up itself.
+bool OweRelease(std::int32_t virtualKey, DWORD flags, std::int32_t waitMs) {
+    auto release = std::make_unique<OwedRelease>(
+        OwedRelease{virtualKey, flags, framework::UniqueHandle(CreateWaitableTimerW(nullptr, TRUE, nullptr))});
+    LARGE_INTEGER due;
+    due.QuadPart = DelayDueTime(waitMs, 0);
+    if (!release->dueTimer || !SetWaitableTimer(release->dueTimer.get(), &due, 0, nullptr, nullptr, FALSE)) return false;
+    if (StartThread(SendOwedRelease, reinterpret_cast<std::uintptr_t>(release.get())) == 0) return false;
+    release.release();  // the thread's now
+    return true;
 }
 
 }  // namespace
@@ -44,9 +80,12 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::op
         return;
     }
     SendKeyEvent(virtualKey, down);
+    const bool owed = chosenMode > 0 && OweRelease(virtualKey, up, chosenMode);
     PumpingDelay(chosenMode);
-    SendKeyEvent(virtualKey, up);
-    --pressesHoldingKeys;
+    if (!owed) {
+        SendKeyEvent(virtualKey, up);
+        --pressesHoldingKeys;
+    }
     PumpingDelay(chosenMode);
 }
 

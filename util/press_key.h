@@ -8,7 +8,9 @@
 
 // mode omitted or 0: down, 50 ms, up, 50 ms; 3: down only; 4: up only; any other m: down, m ms, up,
 // m ms (no wait for m below 1). extended omitted: sent as an extended key exactly when the key makes
-// no character (arrows, function keys, Shift, Ctrl, Alt). The waits keep the thread's messages handled.
+// no character (arrows, function keys, Shift, Ctrl, Alt). The waits keep the thread's messages handled;
+// the up of a full press is sent at its time by a thread of its own, so nested work that the waits
+// run (a modal move loop, a window's destruction) cannot hold the key down.
 void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode = std::nullopt,
               std::optional<bool> extended = std::nullopt);
 

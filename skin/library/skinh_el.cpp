@@ -19,6 +19,7 @@
 #include "framework/handles.h"
 #include "skin/library/frame_layout.h"
 #include "skin/library/frame_paint.h"
+#include "skin/library/skinh_el.h"
 #include "skin/library/skin_format.h"
 
 using framework::GdiObject;

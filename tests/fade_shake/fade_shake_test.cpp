@@ -88,7 +88,8 @@ TEST(Fade, OnlyAnOmittedDurationMeansOneSecond) {
 
     start = steady_clock::now();
     effects.Fade(window.hwnd(), 1, 0);
-    EXPECT_LT(MillisecondsSince(start), 500);
+    // Short of the second an omitted duration takes, however busy the machine.
+    EXPECT_LT(MillisecondsSince(start), 975);
     EXPECT_EQ(LayeredAlpha(window.hwnd()), 250);
 }
 

@@ -5,8 +5,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "framework/handles.h"
 #include "framework/runtime.h"
 #include "framework/window.h"
 #include "support/child_process.h"
@@ -143,20 +147,155 @@ TEST(PendingMessages, HandlesAllAndLeavesQuitQueued) {
     DestroyAndDrainQuit(window.window);
 }
 
+framework::PlayerMessage TestMessage() {
+    framework::PlayerMessage message;
+    message.chineseWhat = "\xB2\xE2\xCA\xD4";  // "测试" in code page 936
+    message.chineseAdvice = "\xC7\xEB";       // "请"
+    message.englishWhat = "Test failure: the frobnicator is missing:";
+    message.englishAdvice = "Fit a new one.";
+    message.subject = L"C:\\\u6E38\u620F\\frobnicator";
+    message.systemError = ERROR_SHARING_VIOLATION;
+    return message;
+}
+
+TEST(PlayerMessage, ChineseFirstThenEnglishEachWithTheSubjectThenTheSystemsWords) {
+    const std::wstring text = framework::PlayerMessageText(TestMessage(), false);
+    const std::wstring subject = TestMessage().subject;
+    const std::size_t chinese = text.find(L"\u6D4B\u8BD5");
+    const std::size_t english = text.find(L"frobnicator is missing");
+    ASSERT_NE(chinese, std::wstring::npos) << text;
+    ASSERT_NE(english, std::wstring::npos) << text;
+    EXPECT_LT(chinese, english);
+    EXPECT_EQ(text.find(L"\u6D4B\u8BD5\r\n" + subject + L"\r\n\u8BF7"), chinese) << text;
+    EXPECT_EQ(text.find(L"frobnicator is missing:\r\n" + subject + L"\r\nFit a new one."), english) << text;
+    EXPECT_NE(text.find(L"(error 32)", english), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"cannot go on"), std::wstring::npos) << "a warning does not say the tool ends";
+    const std::wstring fatal = framework::PlayerMessageText(TestMessage(), true);
+    EXPECT_LT(fatal.find(L"\u65E0\u6CD5\u7EE7\u7EED"), fatal.find(L"Fit a new one.")) << fatal;  // "无法继续"
+    EXPECT_GT(fatal.find(L"cannot go on"), fatal.find(L"Fit a new one.")) << fatal;
+}
+
 QUORVEL_CHILD(FatalErrorChild) {
     framework::Initialise();
     framework::SetExitRoutine(AppendExitMark);
-    framework::FatalError("Test failure: the frobnicator is missing.");
+    framework::FatalError(TestMessage());
 }
 
-TEST(FatalError, ShowsTheTextRunsTheExitRoutineOnceAndEnds) {
+// Memory that cannot be had, asked for at once and bit by bit until the address space is used up:
+// both end through the fatal-error path, never in std::terminate.
+QUORVEL_CHILD(HugeAllocationChild) {
+    framework::Initialise();
+    framework::SetExitRoutine(AppendExitMark);
+    volatile std::size_t size = 0xF0000000;  // more than a 32-bit process can ever have at once
+    static char* volatile kept;  // an allocation whose result is kept cannot be left out
+    kept = new char[size];
+    return 3;
+}
+
+QUORVEL_CHILD(ExhaustedMemoryChild) {
+    framework::Initialise();
+    framework::SetExitRoutine(AppendExitMark);
+    std::vector<std::unique_ptr<char[]>> blocks;
+    blocks.reserve(4096);
+    for (std::size_t size = 64 << 20; blocks.size() < 4096;) blocks.emplace_back(new char[size]);
+    return 3;
+}
+
+// Wine's heap checks warn of every allocation refused; in the children that run out of memory on
+// purpose that warning is the case itself, so they run without that class of messages.
+class HeapWarningsOff {
+public:
+    HeapWarningsOff() {
+        char value[256] = {};
+        had_ = GetEnvironmentVariableA("WINEDEBUG", value, sizeof value) != 0;
+        old_ = value;
+        SetEnvironmentVariableA("WINEDEBUG", (old_ + (old_.empty() ? "" : ",") + "warn-heap").c_str());
+    }
+    ~HeapWarningsOff() { SetEnvironmentVariableA("WINEDEBUG", had_ ? old_.c_str() : nullptr); }
+    HeapWarningsOff(const HeapWarningsOff&) = delete;
+    HeapWarningsOff& operator=(const HeapWarningsOff&) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(FatalError, ShowsTheMessageRunsTheExitRoutineOnceAndEnds) {
+    const HeapWarningsOff quiet;
+    const struct {
+        const char* child;
+        const wchar_t* saying;
+    } cases[] = {
+        {"FatalErrorChild", L"the frobnicator is missing"},
+        {"HugeAllocationChild", L"ran out of memory"},
+        {"ExhaustedMemoryChild", L"ran out of memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.child);
+        DeleteFileA(ScratchPath("exit-routine").c_str());
+        const ChildResult child = RunChild(c.child);
+        EXPECT_FALSE(child.timedOut);
+        EXPECT_FALSE(child.crashDebuggerStarted);
+        EXPECT_EQ(child.exitCode, 1u);
+        EXPECT_EQ(child.messageBoxCount, 1);
+        EXPECT_NE(child.messageBoxText.find(c.saying), std::wstring::npos) << child.messageBoxText;
+        EXPECT_NE(child.messageBoxText.find(L"cannot go on"), std::wstring::npos) << child.messageBoxText;
+        EXPECT_EQ(CountExitMarks(), 1);
+    }
     DeleteFileA(ScratchPath("exit-routine").c_str());
-    const ChildResult child = RunChild("FatalErrorChild");
-    EXPECT_FALSE(child.timedOut);
-    EXPECT_EQ(child.exitCode, 1u);
-    EXPECT_NE(child.messageBoxText.find(L"the frobnicator is missing"), std::wstring::npos);
-    EXPECT_EQ(CountExitMarks(), 1);
+}
+
+QUORVEL_CHILD(WarningChild) {
+    framework::Initialise();
+    framework::SetExitRoutine(AppendExitMark);
+    framework::ShowPlayerMessage(TestMessage());
+    return 5;  // goes on once the player has read it
+}
+
+TEST(PlayerMessage, AWarningIsShownAndTheToolGoesOn) {
     DeleteFileA(ScratchPath("exit-routine").c_str());
+    const ChildResult child = RunChild("WarningChild");
+    EXPECT_EQ(child.exitCode, 5u);
+    EXPECT_EQ(child.messageBoxCount, 1);
+    EXPECT_EQ(child.messageBoxText.find(L"cannot go on"), std::wstring::npos) << child.messageBoxText;
+    EXPECT_NE(child.messageBoxText.find(L"the frobnicator is missing"), std::wstring::npos) << child.messageBoxText;
+    EXPECT_NE(child.messageBoxText.find(L"\u6D4B\u8BD5"), std::wstring::npos) << child.messageBoxText;
+    EXPECT_EQ(CountExitMarks(), 0) << "the exit routine is the end's, not a warning's";
+}
+
+// The loop answers a signalled object on its own thread while it waits for messages.
+HANDLE loopSignal = nullptr;
+HWND windowToCloseOnSignal = nullptr;
+DWORD signalHandlerThread = 0;
+int signalHandlerRuns = 0;
+
+void OnLoopSignal() {
+    ResetEvent(loopSignal);
+    signalHandlerThread = GetCurrentThreadId();
+    ++signalHandlerRuns;
+    PostMessageW(windowToCloseOnSignal, WM_CLOSE, 0, 0);
+}
+
+TEST(MessageLoop, CallsTheWatchedObjectsHandlerOnItsThreadWhenSignalled) {
+    framework::UniqueHandle signal(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    loopSignal = signal.get();
+    windowToCloseOnSignal = framework::CreateFromForm(SmallForm()).window;
+    signalHandlerRuns = 0;
+    framework::WatchInMessageLoop(signal.get(), OnLoopSignal);
+    std::thread setter([&] {
+        Sleep(100);
+        SetEvent(signal.get());
+    });
+    const UINT_PTR safety = SetTimer(nullptr, 0, 5000, EndALoopThatGoesOn);
+    loopStillRanAfterModalLoop = false;
+    framework::RunMessageLoop();
+    KillTimer(nullptr, safety);
+    setter.join();
+    framework::WatchInMessageLoop(nullptr, nullptr);
+    EXPECT_FALSE(loopStillRanAfterModalLoop) << "the signal was never answered";
+    EXPECT_EQ(signalHandlerRuns, 1);
+    EXPECT_EQ(signalHandlerThread, GetCurrentThreadId());
+    EXPECT_FALSE(IsWindow(windowToCloseOnSignal));
 }
 
 }  // namespace

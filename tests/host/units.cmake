@@ -9,6 +9,7 @@ set(QUORVEL_HOST_UNITS
     effects/typewriter_piece.cpp
     events/mouse_coordinates.cpp
     framework/full_width.cpp
+    framework/long_path.cpp
     skin/library/frame_layout.cpp
     skin/library/palettes.cpp
     skin/library/skin_format.cpp
@@ -16,6 +17,7 @@ set(QUORVEL_HOST_UNITS
     tools/practice/practice_log.cpp
     tools/practice/practice_options.cpp
     util/delay_due_time.cpp
+    util/hotkey_state.cpp
     util/pixel_result.cpp
 )
 set(QUORVEL_HOST_TESTS
@@ -25,6 +27,7 @@ set(QUORVEL_HOST_TESTS
     tests/edge_resizing/resize_zone_test.cpp
     tests/events/mouse_coordinates_test.cpp
     tests/fade_shake/step_schedule_test.cpp
+    tests/framework/long_path_test.cpp
     tests/practice/cycle_test.cpp
     tests/practice/log_test.cpp
     tests/practice/options_test.cpp
@@ -32,5 +35,6 @@ set(QUORVEL_HOST_TESTS
     tests/skin/layout_test.cpp
     tests/typing/width_test.cpp
     tests/util/delay_due_time_test.cpp
+    tests/util/hotkey_state_test.cpp
     tests/util/pixel_result_test.cpp
 )

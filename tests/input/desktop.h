@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/window_object.h"
+
 namespace desktop {
 
 inline void HandleMessagesFor(DWORD ms) {
@@ -41,17 +43,17 @@ struct KeyEvent {
 // A popup of its own class that takes the focus and keeps every key message it receives.
 // Under Wine without a window manager, destroying a shown window waits 2 s for the manager's answer,
 // so tests share one recorder that lives as long as the process.
-class KeyRecorder {
+class KeyRecorder : public framework::WindowObject<KeyRecorder> {
 public:
     KeyRecorder(int left = 20, int top = 20) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"QuorvelTestKeyRecorder";
-        RegisterClassW(&windowClass);
-        hwnd_ = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"keys", WS_POPUP | WS_VISIBLE, left, top,
-                                120, 80, nullptr, nullptr, windowClass.hInstance, nullptr);
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        RegisterPlainClass(L"QuorvelTestKeyRecorder");
+        framework::WindowCreation<wchar_t> creation;
+        creation.className = L"QuorvelTestKeyRecorder";
+        creation.title = L"keys";
+        creation.style = WS_POPUP | WS_VISIBLE;
+        creation.exStyle = WS_EX_TOPMOST;
+        creation.place = {left, top, left + 120, top + 80};
+        hwnd_ = CreateWindowFor(creation);
         Focus();
     }
     ~KeyRecorder() { DestroyWindow(hwnd_); }
@@ -79,21 +81,20 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        auto* self = reinterpret_cast<KeyRecorder*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    friend class framework::WindowObject<KeyRecorder>;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP:
-            if (self) {
-                const auto bits = static_cast<std::uint32_t>(lParam);
-                self->events_.push_back({message, wParam, (bits >> 16) & 0xFF, ((bits >> 24) & 1) != 0, GetTickCount()});
-            }
+        case WM_SYSKEYUP: {
+            const auto bits = static_cast<std::uint32_t>(lParam);
+            events_.push_back({message, wParam, (bits >> 16) & 0xFF, ((bits >> 24) & 1) != 0, GetTickCount()});
             return 0;  // no menu loop for Alt
+        }
         case WM_SYSCHAR: return 0;
         }
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return DefWindowProcW(window(), message, wParam, lParam);
     }
 
     HWND hwnd_;

@@ -2,9 +2,13 @@
 // extended bit, and how long the press takes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
+#include "framework/window_object.h"
 #include "input/desktop.h"
+#include "support/raw_key_recorder.h"
 #include "support/child_process.h"
 #include "util/press_key.h"
 #include "util/window_helpers.h"
@@ -138,6 +142,107 @@ TEST(PressKeyAtShutdown, APressAfterTheRefusalSendsNothing) {
     const ChildResult child = RunChild("PressAfterShutdownBegan");
     EXPECT_FALSE(child.timedOut);
     EXPECT_EQ(child.exitCode, 0u);
+}
+
+// A captioned window of the pressing thread, activated: a caption drag and a close both run nested
+// work inside whatever message handling the thread is in.
+class CaptionedWindow : public framework::WindowObject<CaptionedWindow> {
+public:
+    CaptionedWindow() {
+        RegisterPlainClass(L"QuorvelCaptionedWindow", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        framework::WindowCreation<wchar_t> creation;
+        creation.className = L"QuorvelCaptionedWindow";
+        creation.title = L"drag me";
+        creation.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        creation.place = {500, 300, 800, 500};
+        // From the focused window of our own: a process that is not in the foreground cannot bring
+        // a window there under Wine.
+        desktop::FreshKeyRecorder();
+        CreateWindowFor(creation);
+        SetForegroundWindow(window());
+        desktop::HandleMessagesFor(100);
+    }
+    ~CaptionedWindow() {
+        if (window()) DestroyWindow(window());
+    }
+    POINT CaptionPoint() const {
+        RECT frame;
+        GetWindowRect(window(), &frame);
+        return {frame.left + 100, frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    }
+    std::atomic<bool> moveLoopEntered{false};
+
+private:
+    friend class framework::WindowObject<CaptionedWindow>;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_ENTERSIZEMOVE) moveLoopEntered = true;
+        return DefWindowProcW(window(), message, wParam, lParam);
+    }
+};
+
+void MoveCursorTo(POINT point) {
+    SetCursorPos(point.x, point.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+}
+
+// The up must follow the down after its 50 ms while the pressing thread is held in a move loop (a
+// caption drag begun inside the press) or in a window's destruction (a close at that moment).
+TEST(PressKeyInsideNestedWork, TheUpFollowsTheDownAfterItsWaitWhateverTheThreadIsDoing) {
+    RawKeyRecorder raw;
+    ASSERT_TRUE(raw.registered());
+    enum class Work { Drag, Close };
+    for (Work work : {Work::Drag, Work::Close}) {
+        SCOPED_TRACE(work == Work::Drag ? "caption drag" : "close");
+        auto window = std::make_unique<CaptionedWindow>();
+        const HWND hwnd = window->window();
+        ASSERT_EQ(GetForegroundWindow(), hwnd) << "the drag needs the foreground";
+        const POINT caption = window->CaptionPoint();
+        ASSERT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+        const std::size_t before = raw.EventsOf(0x57).size();
+        std::atomic<bool> done{false};
+        std::thread hand([&] {
+            // Begins once W is down, so the work lands inside the press.
+            for (int wait = 0; wait < 2000 && raw.EventsOf(0x57).size() == before; ++wait) Sleep(1);
+            if (work == Work::Close) {
+                PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                return;
+            }
+            MoveCursorTo(caption);
+            mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+            for (int step = 1; step <= 10; ++step) {
+                Sleep(60);
+                MoveCursorTo({caption.x + 8 * step, caption.y + 4 * step});
+            }
+            mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+            // A move loop that missed the release would hold the test for ever; Escape ends it.
+            for (int wait = 0; wait < 200 && !done; ++wait) Sleep(10);
+            if (!done) PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        const DWORD start = GetTickCount();
+        PressKey(0x57);
+        const DWORD took = GetTickCount() - start;
+        done = true;
+        hand.join();
+        desktop::HandleMessagesFor(50);
+
+        const auto events = raw.EventsOf(0x57);
+        ASSERT_EQ(events.size(), before + 2);
+        const RawKeyRecorder::Event& down = events[before];
+        const RawKeyRecorder::Event& up = events[before + 1];
+        EXPECT_FALSE(down.up);
+        EXPECT_TRUE(up.up);
+        // 50 ms, give or take a timer tick; held through the work it would be 600 ms or more.
+        EXPECT_GE(up.time - down.time, 40u);
+        EXPECT_LE(up.time - down.time, 150u);
+        if (work == Work::Drag) {
+            EXPECT_TRUE(window->moveLoopEntered);
+            EXPECT_GE(took, 500u) << "the drag did not run inside the press";
+        } else {
+            EXPECT_FALSE(IsWindow(hwnd));
+        }
+        window.reset();
+    }
+    desktop::FreshKeyRecorder();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "skin/library/skinh_el.h"
+
 namespace {
 
 HMODULE self = nullptr;

@@ -10,6 +10,7 @@
 #include "framework/files.h"
 #include "framework/text.h"
 #include "resources/resource_ids.h"
+#include "skin/skin_setup.h"
 #include "support/child_process.h"
 #include "support/scratch_directory.h"
 
@@ -133,5 +134,53 @@ TEST(SkinSetup, ABrokenOrIncompleteLibraryEndsTheToolThroughTheFatalPath) {
         EXPECT_TRUE(TextSays(run.messageBoxText, box.Library())) << c.what << ": " << run.messageBoxText;
         EXPECT_TRUE(TextSays(run.messageBoxText, c.named)) << c.what << ": " << run.messageBoxText;
         EXPECT_EQ(FileText(box.Path("exit_routine.log")), "exit\n") << c.what;
+    }
+}
+
+// Every failure is told in Chinese first and English below, each naming the file, with advice that fits
+// the cause: only a file that another program holds is met with "close any program that holds it".
+TEST(SkinSetup, EachFailureIsToldInBothLanguagesWithAdviceThatFitsItsCause) {
+    const std::wstring path = L"C:\\\u6E38\u620F\\SkinH_EL.dll";
+    const struct {
+        const char* what;
+        SkinLibraryFailure failure;
+        DWORD error;
+        const wchar_t* saying;
+        const wchar_t* advice;
+    } cases[] = {
+        {"write, held", SkinLibraryFailure::NotWritten, ERROR_SHARING_VIOLATION, L"could not write its skin library",
+         L"Close any program that holds it"},
+        {"write, refused", SkinLibraryFailure::NotWritten, ERROR_ACCESS_DENIED, L"could not write its skin library",
+         L"a folder where you may create files"},
+        {"write, no folder", SkinLibraryFailure::NotWritten, ERROR_PATH_NOT_FOUND, L"could not write its skin library",
+         L"a folder where you may create files"},
+        {"write, disk full", SkinLibraryFailure::NotWritten, ERROR_DISK_FULL, L"could not write its skin library",
+         L"The disk is full"},
+        {"load, held", SkinLibraryFailure::NotLoaded, ERROR_SHARING_VIOLATION, L"could not be loaded",
+         L"Close any program that holds it"},
+        {"load, refused", SkinLibraryFailure::NotLoaded, ERROR_ACCESS_DENIED, L"could not be loaded",
+         L"give yourself read access"},
+        {"load, not a library", SkinLibraryFailure::NotLoaded, ERROR_BAD_EXE_FORMAT, L"could not be loaded",
+         L"delete it so that Quorvel writes it afresh"},
+        {"a folder", SkinLibraryFailure::FolderInTheWay, ERROR_SUCCESS, L"a folder of that name is in the way",
+         L"Move or rename that folder"},
+        {"an entry point missing", SkinLibraryFailure::NoEntryPoint, ERROR_SUCCESS,
+         L"has no entry point SkinH_AttachRes", L"Delete it or move it away"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring text =
+            framework::PlayerMessageText(SkinLibraryFailureMessage(c.failure, path, c.error, "SkinH_AttachRes"), true);
+        const std::size_t english = text.find(c.saying);
+        ASSERT_NE(english, std::wstring::npos) << text;
+        const bool chineseFirst = std::any_of(text.begin(), text.begin() + english,
+                                              [](wchar_t ch) { return ch >= 0x4E00 && ch <= 0x9FFF && ch != 0x6E38 && ch != 0x620F; });
+        EXPECT_TRUE(chineseFirst) << text;
+        EXPECT_LT(text.find(path), english) << "named in the Chinese part";
+        EXPECT_NE(text.find(path, english), std::wstring::npos) << "named in the English part";
+        EXPECT_NE(text.find(c.advice, english), std::wstring::npos) << text;
+        const bool held = c.error == ERROR_SHARING_VIOLATION;
+        EXPECT_EQ(text.find(L"Close any program") != std::wstring::npos, held) << text;
+        EXPECT_EQ(text.find(L"(error " + std::to_wstring(c.error) + L")") != std::wstring::npos, c.error != 0) << text;
     }
 }

@@ -11,8 +11,8 @@
 namespace {
 
 void MarkExitRoutine() {
-    const framework::Text path = framework::RunDirectory() + "\\exit_routine.log";
-    if (std::FILE* log = std::fopen(path.c_str(), "ab")) {
+    const std::wstring path = framework::RunDirectory() + L"\\exit_routine.log";
+    if (std::FILE* log = _wfopen(path.c_str(), L"ab")) {
         std::fputs("exit\n", log);
         std::fclose(log);
     }

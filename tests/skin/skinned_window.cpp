@@ -29,8 +29,8 @@ LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 const Library& BuiltLibrary() {
     static const Library library = [] {
-        const std::string path = framework::RunDirectory() + "\\SkinH_EL.dll";
-        HMODULE module = LoadLibraryA(path.c_str());
+        const std::wstring path = framework::RunDirectory() + L"\\SkinH_EL.dll";
+        HMODULE module = LoadLibraryW(path.c_str());
         Library found;
         if (!module) return found;
         found.setAero = reinterpret_cast<decltype(found.setAero)>(

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <aclapi.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -247,5 +249,172 @@ TEST(SkinAbuse, ABrokenOrForeignLibraryIsLeftAsItIsAndEndsTheToolWithAClearMessa
         ExpectClearFatalEnd(run, closer, folder.Library(), c.saying);
         EXPECT_EQ(FileBytes(folder.Library()), before) << "replaced";
         EXPECT_EQ(IsDirectory(folder.Library()), wasFolder);
+    }
+}
+
+namespace {
+
+std::wstring Widened(const std::string& ansi) { return framework::WideFromCodePage(ansi, CP_ACP); }
+
+std::wstring LongForm(const std::wstring& path) { return framework::ExtendedLengthPath(path); }
+
+// Removes a file or a directory with all in it, at any name and length.
+void RemoveWideTree(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(LongForm(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    SetFileAttributesW(LongForm(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileW(LongForm(path).c_str());
+        return;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(LongForm(path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") RemoveWideTree(path + L"\\" + name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(LongForm(path).c_str());
+}
+
+// The player's folder named in any script, or nested to any depth ("\" between levels), holding a copy
+// of the tool; removed with all in it.
+class WideToolFolder {
+public:
+    explicit WideToolFolder(const std::wstring& name) : top_(Widened(scratch_.dir())), dir_(top_ + L"\\" + name) {
+        for (std::size_t at = dir_.find(L'\\', top_.size() + 1); at != std::wstring::npos; at = dir_.find(L'\\', at + 1))
+            CreateDirectoryW(LongForm(dir_.substr(0, at)).c_str(), nullptr);
+        CreateDirectoryW(LongForm(dir_).c_str(), nullptr);
+        CopyFileW(Widened(BesideTest(kTool)).c_str(), LongForm(Path(L"Quorvel.exe")).c_str(), FALSE);
+    }
+    ~WideToolFolder() {
+        const std::size_t first = dir_.find(L'\\', top_.size() + 1);
+        RemoveWideTree(first == std::wstring::npos ? dir_ : dir_.substr(0, first));
+    }
+    WideToolFolder(const WideToolFolder&) = delete;
+    WideToolFolder& operator=(const WideToolFolder&) = delete;
+
+    const std::wstring& top() const { return top_; }
+    const std::wstring& dir() const { return dir_; }
+    std::wstring Path(const std::wstring& name) const { return dir_ + L"\\" + name; }
+
+private:
+    const ScratchDirectory scratch_{"paths"};  // first: the names below are made from it
+    const std::wstring top_, dir_;
+};
+
+std::vector<std::uint8_t> WideFileBytes(const std::wstring& path) {
+    framework::UniqueHandle file(CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, 0, nullptr));
+    std::vector<std::uint8_t> bytes(file ? GetFileSize(file.get(), nullptr) : 0);
+    DWORD read = 0;
+    if (file && !bytes.empty()) ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    bytes.resize(read);
+    return bytes;
+}
+
+// Windows' CreateProcess takes no program path longer than MAX_PATH, and Wine's neither: a player
+// reaches such a folder only by starting the tool from a Unix shell under Wine. This starts it as that
+// shell does, through Wine's loader with the program's Unix path, and waits for its main window; the
+// loader's own process is not the tool's, so the tool is found by its window. Empty when not on Wine.
+ChildResult RunFromUnixShell(const std::wstring& program, MainWindowCloser& closer) {
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    using DosName = wchar_t*(CDECL*)(const char*);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    const auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+    char loader[MAX_PATH] = {};
+    ChildResult result;
+    if (!unixName || !dosName || !GetEnvironmentVariableA("WINELOADER", loader, MAX_PATH)) return result;
+    char* unixProgram = unixName(LongForm(program).c_str());
+    wchar_t* dosLoader = dosName(loader);
+    // The loader finds itself through its first argument, which must be its Unix path.
+    std::wstring commandLine = L"\"" + Widened(loader) + L"\" \"" + Widened(unixProgram) + L"\"";
+    const std::wstring loaderProgram = dosLoader;
+    HeapFree(GetProcessHeap(), 0, unixProgram);
+    HeapFree(GetProcessHeap(), 0, dosLoader);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(loaderProgram.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return result;
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    framework::UniqueHandle tool;
+    DWORD toolId = 0;
+    for (const DWORD begun = GetTickCount(); !tool && GetTickCount() - begun < kRunTimeoutMs; Sleep(50)) {
+        HWND window = FindWindowA("QuorvelForm", nullptr);
+        if (!window) continue;
+        GetWindowThreadProcessId(window, &toolId);
+        tool.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, toolId));
+    }
+    if (!tool) {
+        result.timedOut = true;
+        return result;
+    }
+    for (const DWORD begun = GetTickCount(); WaitForSingleObject(tool.get(), 50) == WAIT_TIMEOUT;) {
+        closer.Poll(toolId);
+        result.messageBoxCount = std::max(result.messageBoxCount,
+                                          static_cast<int>(practice::ProcessWindows(toolId, "#32770").size()));
+        if (GetTickCount() - begun > kRunTimeoutMs) {
+            result.timedOut = true;
+            return result;
+        }
+    }
+    GetExitCodeProcess(tool.get(), &result.exitCode);
+    return result;
+}
+
+std::wstring DeepFolderName(std::size_t atLeastChars) {
+    std::wstring name;
+    while (name.size() < atLeastChars) name += (name.empty() ? L"" : L"\\") + std::wstring(50, L'q');
+    return name;
+}
+
+}  // namespace
+
+// Run under code page 1252 and, registered a second time, under 936 (QUORVEL_EXPECTED_ACP names the
+// page the run is meant for). The tool finds its own folder by its whole name, writes the library
+// there, hidden, and nowhere else.
+TEST(ToolPaths, TheToolRunsFromAFolderOfAnyNameAndLength) {
+    char expected[16] = {};
+    if (GetEnvironmentVariableA("QUORVEL_EXPECTED_ACP", expected, sizeof expected)) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected))) << "the run's locale did not take";
+    }
+    const std::vector<std::uint8_t> image = framework::ResourceBytes(IDR_SKIN_LIBRARY);
+    const struct {
+        const char* what;
+        std::wstring name;
+    } cases[] = {
+        {"CJK", L"\u6E38\u620F\u6D4B\u8BD5"},
+        {"Cyrillic", L"\u0418\u0433\u0440\u044B"},
+        {"Hangul", L"\uAC8C\uC784 \uD14C\uC2A4\uD2B8"},
+        {"over 600 characters", DeepFolderName(610)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WideToolFolder folder(c.name);
+        ASSERT_FALSE(WideFileBytes(folder.Path(L"Quorvel.exe")).empty());
+        MainWindowCloser closer;
+        ProgramStart start;
+        start.wideCommandLine = L"\"" + folder.Path(L"Quorvel.exe") + L"\"";
+        start.whileRunning = [&closer](DWORD processId) { closer.Poll(processId); };
+        start.timeoutMs = kRunTimeoutMs;
+        if (folder.Path(L"Quorvel.exe").size() < MAX_PATH) {
+            ExpectNormalEnd(RunProgram(start), closer);
+        } else {
+            if (!RunningOnWine()) continue;
+            ExpectNormalEnd(RunFromUnixShell(folder.Path(L"Quorvel.exe"), closer), closer);
+        }
+        EXPECT_EQ(WideFileBytes(folder.Path(L"SkinH_EL.dll")), image);
+        EXPECT_EQ(GetFileAttributesW(LongForm(folder.Path(L"SkinH_EL.dll")).c_str()), HiddenAttributesAsReported());
+        for (std::wstring above = folder.dir(); above.size() > folder.top().size();) {
+            above.resize(above.find_last_of(L'\\'));
+            EXPECT_EQ(GetFileAttributesW(LongForm(above + L"\\SkinH_EL.dll").c_str()), INVALID_FILE_ATTRIBUTES)
+                << "written in a folder above";
+        }
     }
 }

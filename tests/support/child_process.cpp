@@ -84,13 +84,15 @@ ChildResult RunChild(const char* name, DWORD timeoutMs) {
 }
 
 ChildResult RunProgram(const ProgramStart& start) {
-    std::string commandLine = start.commandLine;
-    STARTUPINFOA startup{};
+    std::wstring commandLine = start.wideCommandLine.empty() ? framework::WideFromCodePage(start.commandLine, CP_ACP)
+                                                             : start.wideCommandLine;
+    const std::wstring currentDirectory = framework::WideFromCodePage(start.currentDirectory, CP_ACP);
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     ChildResult result;
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                        start.currentDirectory.empty() ? nullptr : start.currentDirectory.c_str(), &startup, &info))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        currentDirectory.empty() ? nullptr : currentDirectory.c_str(), &startup, &info))
         return result;
     framework::UniqueHandle process(info.hProcess);
     framework::UniqueHandle thread(info.hThread);

@@ -36,6 +36,8 @@ ChildResult RunChild(const char* name, DWORD timeoutMs = 20000);
 struct ProgramStart {
     std::string commandLine;
     std::string currentDirectory;  // empty for this process's own
+    // Used instead of commandLine when set: for paths that the ANSI code page cannot spell.
+    std::wstring wideCommandLine;
     // Runs once the process exists, before its first instruction.
     std::function<void(const PROCESS_INFORMATION&)> whileSuspended;
     // Runs about every 50 ms while the process lives.

@@ -8,32 +8,25 @@
 #include <functional>
 #include <vector>
 
+#include "framework/window_object.h"
 #include "tools/practice/practice_driver.h"
 
-class KeyRecorder {
+class KeyRecorder : public framework::WindowObject<KeyRecorder> {
 public:
     // Small and in the corner, far from the card point, which then shows the bare screen.
     explicit KeyRecorder(RECT place = {0, 0, 200, 100}) {
-        static const ATOM windowClass = [] {
-            WNDCLASSEXA wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = WindowProc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-            wc.lpszClassName = "QuorvelTestKeyRecorder";
-            return RegisterClassExA(&wc);
-        }();
-        window_ = CreateWindowExA(0, MAKEINTATOM(windowClass), "key recorder", WS_POPUP | WS_VISIBLE, place.left,
-                                  place.top, place.right - place.left, place.bottom - place.top, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), this);
+        RegisterPlainClass("QuorvelTestKeyRecorder", static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        framework::WindowCreation<char> creation;
+        creation.className = "QuorvelTestKeyRecorder";
+        creation.title = "key recorder";
+        creation.style = WS_POPUP | WS_VISIBLE;
+        creation.place = place;
+        CreateWindowFor(creation);
     }
     ~KeyRecorder() {
-        if (window_) DestroyWindow(window_);
+        if (window()) DestroyWindow(window());
     }
-    KeyRecorder(const KeyRecorder&) = delete;
-    KeyRecorder& operator=(const KeyRecorder&) = delete;
 
-    HWND window() const { return window_; }
     // Message times of the W presses so far.
     const std::vector<DWORD>& wPresses() const { return wPresses_; }
     bool WaitForPresses(std::size_t count, DWORD timeoutMs) {
@@ -50,20 +43,14 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* self = static_cast<KeyRecorder*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-            SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    friend class framework::WindowObject<KeyRecorder>;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_KEYDOWN && practice::IsFreshWPress(static_cast<unsigned>(wParam), static_cast<std::uint32_t>(lParam))) {
+            wPresses_.push_back(static_cast<DWORD>(GetMessageTime()));
+            if (onWPress) onWPress();
         }
-        auto* self = reinterpret_cast<KeyRecorder*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (self && message == WM_KEYDOWN &&
-            practice::IsFreshWPress(static_cast<unsigned>(wParam), static_cast<std::uint32_t>(lParam))) {
-            self->wPresses_.push_back(static_cast<DWORD>(GetMessageTime()));
-            if (self->onWPress) self->onWPress();
-        }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return DefWindowProcA(window(), message, wParam, lParam);
     }
 
-    HWND window_ = nullptr;
     std::vector<DWORD> wPresses_;
 };

@@ -12,26 +12,25 @@
 #include <functional>
 #include <vector>
 
+#include "framework/window_object.h"
+
 struct RecordedMessage {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
 };
 
-class RecordingWindow {
+class RecordingWindow : public framework::WindowObject<RecordingWindow> {
 public:
     explicit RecordingWindow(RECT place = {100, 100, 300, 250}, DWORD exStyle = 0, bool visible = true) {
-        static const ATOM windowClass = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = WindowProc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-            wc.lpszClassName = "QuorvelRecordingWindow";
-            return RegisterClassA(&wc);
-        }();
-        hwnd_ = CreateWindowExA(exStyle, MAKEINTATOM(windowClass), "", WS_POPUP, place.left, place.top,
-                                place.right - place.left, place.bottom - place.top, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), this);
+        RegisterPlainClass("QuorvelRecordingWindow", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        framework::WindowCreation<char> creation;
+        creation.className = "QuorvelRecordingWindow";
+        creation.title = "";
+        creation.style = WS_POPUP;
+        creation.exStyle = exStyle;
+        creation.place = place;
+        hwnd_ = CreateWindowFor(creation);
         if (visible) ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
     }
     ~RecordingWindow() { DestroyWindow(hwnd_); }
@@ -55,20 +54,18 @@ public:
     std::function<void(const RecordedMessage&)> onMessage;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE)
-            SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-        auto* self = reinterpret_cast<RecordingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (self && message != WM_NCDESTROY) {
+    friend class framework::WindowObject<RecordingWindow>;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        HWND hwnd = window();
+        if (message != WM_NCDESTROY) {
             const RecordedMessage m{message, wParam, lParam};
-            self->messages.push_back(m);
-            if (self->onMessage) self->onMessage(m);
+            messages.push_back(m);
+            if (onMessage) onMessage(m);
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 
-    HWND hwnd_ = nullptr;
+    HWND hwnd_ = nullptr;  // kept past WM_NCDESTROY, for the destructor
 };
 
 // Handles the calling thread's messages until done() holds or the time is up; true when it held.

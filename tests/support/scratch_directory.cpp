@@ -24,7 +24,13 @@ bool ScratchDirectory::CopyFromBesideTest(const std::string& name, const std::st
     return CopyFileA(BesideTest(name).c_str(), Path(as.empty() ? name : as).c_str(), FALSE) != FALSE;
 }
 
-std::string BesideTest(const std::string& name) { return framework::RunDirectory() + "\\" + name; }
+// The test binaries are built in a folder that the ANSI code page spells.
+std::string BesideTest(const std::string& name) {
+    const std::wstring directory = framework::RunDirectory();
+    char narrow[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, directory.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+    return std::string(narrow) + "\\" + name;
+}
 
 void RemoveTree(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());

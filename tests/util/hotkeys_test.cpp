@@ -1,113 +1,17 @@
-// The hotkey registry without injected keys: the entry's state step cell by cell, the modifier and
-// second-key tests on made-up snapshots, registration, and the poll timer as the thread sees it.
+// The hotkey registry without injected keys: registration, the poll on made-up states, and the poll
+// timer as the thread sees it.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <set>
+
+#include "framework/handles.h"
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/failing_calls.h"
 #include "util/hotkeys.h"
 
 namespace {
-
-constexpr SHORT kUp = 0;
-constexpr SHORT kHeld = static_cast<SHORT>(0x8000);
-constexpr SHORT kTapped = 1;
-
-struct StepCase {
-    std::uint8_t state;
-    SHORT sample;
-    std::int32_t keyCode;
-    std::uint8_t next;
-    bool fires;
-};
-
-// Every cell of the entry's table, down and tapped samples with both key code signs.
-const StepCase kStepCases[] = {
-    {0, kUp, 0x31, 0, false},      {0, kHeld, 0x31, 88, true},   {0, kHeld, -0x31, 1, false},
-    {0, kTapped, 0x31, 0, false},  {0, kTapped, -0x31, 0, false},
-    {1, kUp, 0x31, 88, true},      {1, kUp, -0x31, 88, true},    {1, kHeld, 0x31, 88, true},
-    {1, kHeld, -0x31, 1, false},   {1, kTapped, 0x31, 88, true}, {1, kTapped, -0x31, 88, true},
-    {88, kUp, 0x31, 0, false},     {88, kUp, -0x31, 0, false},   {88, kHeld, 0x31, 88, false},
-    {88, kHeld, -0x31, 88, false}, {88, kTapped, 0x31, 88, false},
-    {88, static_cast<SHORT>(0x8001), 0x31, 88, false},
-};
-
-TEST(HotkeyState, StepFollowsTheTableCellByCell) {
-    for (const StepCase& c : kStepCases) {
-        SCOPED_TRACE(testing::Message() << "state " << int(c.state) << " sample " << c.sample << " code " << c.keyCode);
-        const HotkeyStep step = StepHotkeyState(c.state, c.sample, c.keyCode);
-        EXPECT_EQ(step.state, c.next);
-        EXPECT_EQ(step.fires, c.fires);
-    }
-}
-
-std::vector<bool> FiringsOver(std::initializer_list<SHORT> samples, std::int32_t keyCode) {
-    std::vector<bool> fired;
-    std::uint8_t state = 0;
-    for (SHORT sample : samples) {
-        const HotkeyStep step = StepHotkeyState(state, sample, keyCode);
-        state = step.state;
-        fired.push_back(step.fires);
-    }
-    return fired;
-}
-
-TEST(HotkeyState, APressFiresOnceAndAFullyUpPollRearms) {
-    EXPECT_EQ(FiringsOver({kUp, kHeld, kHeld, kHeld, kUp, kHeld, kHeld}, 0x31),
-              (std::vector<bool>{false, true, false, false, false, true, false}));
-    // A tap between two polls is no press.
-    EXPECT_EQ(FiringsOver({kUp, kTapped, kUp, kTapped}, 0x31), (std::vector<bool>(4, false)));
-}
-
-TEST(HotkeyState, AReleaseEntryFiresOnReleaseAndThePollAfterRearms) {
-    EXPECT_EQ(FiringsOver({kUp, kHeld, kHeld, kUp, kHeld, kUp, kUp, kHeld, kUp}, -0x31),
-              (std::vector<bool>{false, false, false, true, false, false, false, false, true}));
-}
-
-TEST(HotkeyKeys, KeyIsTheLowByteOfTheMagnitude) {
-    const std::pair<std::int32_t, int> cases[] = {{0x31, 0x31},    {-0x31, 0x31}, {0x131, 0x31}, {256, 0},
-                                                  {-256, 0},       {512, 0},      {0, 0},        {INT_MIN, 0},
-                                                  {INT_MAX, 0xFF}, {-1, 1}};
-    for (auto [code, key] : cases) EXPECT_EQ(KeyOfCode(code), key) << code;
-}
-
-KeySnapshot SnapshotWith(std::initializer_list<int> downKeys) {
-    KeySnapshot keys{};
-    for (int k : downKeys) keys[k] = kHeld;
-    return keys;
-}
-
-TEST(HotkeyKeys, ModifiersAndSecondKeyDecideWhetherAFiringRuns) {
-    struct Case {
-        const char* name;
-        std::initializer_list<int> down;
-        std::int32_t modifiers, secondKey;
-        bool runs;
-    };
-    const Case cases[] = {
-        {"nothing held", {0x31}, 0, 0, true},
-        {"shift held, none wanted", {0x31, VK_SHIFT}, 0, 0, false},
-        {"shift wanted", {0x31, VK_SHIFT}, 4, 0, true},
-        {"ctrl+alt wanted, only ctrl", {0x31, VK_CONTROL}, 3, 0, false},
-        {"ctrl+alt", {0x31, VK_CONTROL, VK_MENU}, 3, 0, true},
-        {"all four", {0x31, VK_MENU, VK_CONTROL, VK_SHIFT, VK_LWIN}, 15, 0, true},
-        {"left windows key", {0x31, VK_LWIN}, 8, 0, true},
-        {"right windows key is no modifier", {0x31, VK_RWIN}, 8, 0, false},
-        {"right windows key held, none wanted", {0x31, VK_RWIN}, 0, 0, true},
-        {"second key down", {0x31, 0x41}, 0, 0x41, true},
-        {"second key up", {0x31}, 0, 0x41, false},
-        {"second key by magnitude", {0x31, 0x41}, 0, -0x141, true},
-        {"second key 256 names no key", {0x31}, 0, 256, true},
-    };
-    for (const Case& c : cases) {
-        HotkeyEntry entry;
-        entry.keyCode = 0x31;
-        entry.modifiers = c.modifiers;
-        entry.secondKey = c.secondKey;
-        EXPECT_EQ(HotkeyConditionsMet(entry, SnapshotWith(c.down)), c.runs) << c.name;
-    }
-}
 
 std::vector<std::intptr_t> calls;
 DWORD WINAPI RecordCall(void* id) {
@@ -234,6 +138,52 @@ TEST_F(HotkeyRegistryTest, DirectCallbackMayAddEntriesAndPollAgain) {
     PollHotkeys();
     EXPECT_EQ(calls, (std::vector<std::intptr_t>{1000001, 1000002}));
     EXPECT_EQ(HotkeyRegistry.size(), 42u);
+}
+
+TEST_F(HotkeyRegistryTest, APollTimerRefusedOnceIsStartedAgain) {
+    FailingCalls failing;
+    FailingCalls::FailSetTimer(1);
+    AddHotkey(RecordCall, 0x31);
+    EXPECT_EQ(FailingCalls::setTimerFailures(), 1);
+    EXPECT_GE(ThreadTimerTicks(200).size(), 5u);
+}
+
+// Without its poll no hotkey would ever work: the player is told, in a child since that path ends it.
+QUORVEL_CHILD(PollTimerRefused) {
+    FailingCalls failing;
+    FailingCalls::FailSetTimer(1000);
+    AddHotkey(RecordCall, 0x31);
+    return 0;
+}
+
+TEST(HotkeyPollStart, APollTheSystemWillNotStartIsReported) {
+    const ChildResult child = RunChild("PollTimerRefused");
+    EXPECT_FALSE(child.timedOut);
+    EXPECT_EQ(child.exitCode, 1u);
+    EXPECT_EQ(child.messageBoxCount, 1);
+    EXPECT_TRUE(TextSays(child.messageBoxText, "keys 1, 2 and 3"));
+}
+
+HANDLE firedEvent = nullptr;
+DWORD WINAPI SignalFiring(void*) {
+    SetEvent(firedEvent);
+    return 0;
+}
+
+TEST_F(HotkeyRegistryTest, AFiringWhoseThreadCannotBeMadeIsFiredAtTheNextPoll) {
+    FailingCalls failing;
+    framework::UniqueHandle fired(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    firedEvent = fired.get();
+    // A release entry already seen down fires at the next poll, with no key injected.
+    AddHotkey(SignalFiring, -0x31);
+    HotkeyRegistry[0].state = 1;
+    FailingCalls::FailCreateThread(1);
+    PollHotkeys();
+    EXPECT_EQ(FailingCalls::createThreadFailures(), 1);
+    EXPECT_EQ(WaitForSingleObject(fired.get(), 100), static_cast<DWORD>(WAIT_TIMEOUT));
+    PollHotkeys();
+    EXPECT_EQ(WaitForSingleObject(fired.get(), 2000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(HotkeyRegistry[0].state, 88);
 }
 
 }  // namespace

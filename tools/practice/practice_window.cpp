@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/window_object.h"
 #include "tools/practice/practice_cycle.h"
 #include "tools/practice/practice_log.h"
 
@@ -20,28 +21,6 @@ std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-
-// A window timer, killed when its owner goes.
-class WindowTimer {
-public:
-    explicit WindowTimer(UINT_PTR id) : id_(id) {}
-    ~WindowTimer() { Stop(); }
-    WindowTimer(const WindowTimer&) = delete;
-    WindowTimer& operator=(const WindowTimer&) = delete;
-    // Replaces any earlier due time of the same window.
-    void Start(HWND window, std::int64_t dueInMs) {
-        window_ = window;
-        SetTimer(window_, id_, static_cast<UINT>(dueInMs < 1 ? 1 : dueInMs), nullptr);
-    }
-    void Stop() {
-        if (window_) KillTimer(window_, id_);
-        window_ = nullptr;
-    }
-
-private:
-    UINT_PTR id_;
-    HWND window_ = nullptr;
-};
 
 void FillBox(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
     const RECT box{left, top, right, bottom};
@@ -60,16 +39,15 @@ framework::GdiObject<HFONT> MakeFont(int height, int weight) {
                                                    DEFAULT_PITCH | FF_SWISS, L"Arial"));
 }
 
-class PracticeWindow {
+class PracticeWindow : public framework::WindowObject<PracticeWindow> {
 public:
     explicit PracticeWindow(PracticeWindowSettings settings)
         : look_(settings.look), log_(std::move(settings.log)), quitOnDestroy_(settings.quitOnDestroy) {
         state_.periodMs = settings.cycleMs;
     }
 
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
 private:
+    friend class framework::WindowObject<PracticeWindow>;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnKeyDown(WPARAM key, LPARAM keyData);
     void OnTimer();
@@ -82,36 +60,14 @@ private:
     void AppendToLog(const std::string& line);
     std::uint32_t ColourOf(Card card) const { return look_.colours[static_cast<int>(card)]; }
 
-    HWND hwnd_ = nullptr;
     const PracticeLook look_;
     PracticeState state_;
     framework::UniqueHandle log_;
     bool quitOnDestroy_;
-    WindowTimer cycleTimer_{kCycleTimerId};
+    framework::OwnedTimer cycleTimer_;
     framework::GdiObject<HFONT> titleFont_ = MakeFont(30, FW_BOLD);
     framework::GdiObject<HFONT> textFont_ = MakeFont(20, FW_NORMAL);
 };
-
-LRESULT CALLBACK PracticeWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    PracticeWindow* self = nullptr;
-    if (message == WM_NCCREATE) {
-        // Attach here: messages arrive before CreateWindowEx returns. From here the window owns the
-        // object and deletes it at WM_NCDESTROY, also when its creation fails later on.
-        auto* owner = static_cast<std::unique_ptr<PracticeWindow>*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        self = owner->release();
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<PracticeWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    }
-    if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-        delete self;
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-    return self->HandleMessage(message, wParam, lParam);
-}
 
 LRESULT PracticeWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -125,7 +81,7 @@ LRESULT PracticeWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_ERASEBKGND: return 1;
     case WM_DESTROY: OnDestroy(); return 0;
     }
-    return DefWindowProcA(hwnd_, message, wParam, lParam);
+    return DefWindowProcA(window(), message, wParam, lParam);
 }
 
 void PracticeWindow::OnKeyDown(WPARAM key, LPARAM keyData) {
@@ -148,11 +104,12 @@ void PracticeWindow::OnTimer() {
 }
 
 void PracticeWindow::ScheduleNextChange(std::int64_t nowMs) {
-    cycleTimer_.Start(hwnd_, NextChangeAt(state_.cycleStartMs, state_.periodMs, nowMs) - nowMs);
+    const std::int64_t dueInMs = NextChangeAt(state_.cycleStartMs, state_.periodMs, nowMs) - nowMs;
+    cycleTimer_.Start(window(), kCycleTimerId, static_cast<UINT>(dueInMs < 1 ? 1 : dueInMs));
 }
 
 void PracticeWindow::OnPaint() {
-    framework::PaintDC dc(hwnd_);
+    framework::PaintDC dc(window());
     Paint(dc.get());
 }
 
@@ -163,13 +120,13 @@ void PracticeWindow::OnDestroy() {
 
 void PracticeWindow::Repaint() {
     // Painted now, not when the queue gets round to WM_PAINT: the card's time on the screen starts here.
-    InvalidateRect(hwnd_, nullptr, FALSE);
-    UpdateWindow(hwnd_);
+    InvalidateRect(window(), nullptr, FALSE);
+    UpdateWindow(window());
 }
 
 void PracticeWindow::Paint(HDC target) {
     RECT client;
-    GetClientRect(hwnd_, &client);
+    GetClientRect(window(), &client);
     framework::MemoryDC buffer(target);
     framework::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(target, client.right, client.bottom));
     {
@@ -223,7 +180,7 @@ void PracticeWindow::AppendToLog(const std::string& line) {
 void RegisterPracticeClass() {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = PracticeWindow::WindowProc;
+    windowClass.lpfnWndProc = framework::WindowObject<PracticeWindow>::Procedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(1));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -241,11 +198,15 @@ HWND CreatePracticeWindow(PracticeWindowSettings settings) {
     RECT workArea{0, 0, 0, 0};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
 
-    const bool shown = settings.shown;
-    auto window = std::make_unique<PracticeWindow>(std::move(settings));
-    return CreateWindowExA(0, kGameWindowClass, kGameWindowTitle, kWindowStyle | (shown ? WS_VISIBLE : 0),
-                           workArea.left, workArea.top, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), &window);
+    framework::WindowCreation<char> creation;
+    creation.className = kGameWindowClass;
+    creation.title = kGameWindowTitle;
+    creation.style = kWindowStyle | (settings.shown ? WS_VISIBLE : 0);
+    creation.place = {workArea.left, workArea.top, workArea.left + frame.right - frame.left,
+                      workArea.top + frame.bottom - frame.top};
+    PracticeWindow* window = framework::WindowObject<PracticeWindow>::CreateOwned(
+        std::make_unique<PracticeWindow>(std::move(settings)), creation);
+    return window ? window->window() : nullptr;
 }
 
 }  // namespace practice
