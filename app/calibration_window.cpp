@@ -12,6 +12,7 @@
 #include "card/settings.h"
 #include "card/settings_file.h"
 #include "framework/handles.h"
+#include "framework/window_object.h"
 #include "util/pixel.h"
 
 namespace {
@@ -102,12 +103,12 @@ std::wstring NotSeenText(const CardSearch& search) {
            L"Could not tell three cards apart; not seen: " + english + L". Nothing was saved. Press F8 to try again.";
 }
 
-class CalibrationWindow {
+class CalibrationWindow : public framework::WindowObject<CalibrationWindow> {
 public:
     explicit CalibrationWindow(std::wstring iniPath) : iniPath_(std::move(iniPath)) {}
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    friend class framework::WindowObject<CalibrationWindow>;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCreate();
     void OnTick();
@@ -126,7 +127,6 @@ private:
     enum class Phase { Pointing, Watching, Found, Saved };
 
     std::wstring iniPath_;
-    HWND hwnd_ = nullptr;
     HWND position_ = nullptr, colour_ = nullptr, status_ = nullptr, save_ = nullptr, copyBox_ = nullptr;
     HWND rows_[kRowCount]{};
     Phase phase_ = Phase::Pointing;
@@ -138,45 +138,25 @@ private:
     std::optional<FoundCards> found_;
 };
 
-LRESULT CALLBACK CalibrationWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CalibrationWindow* self = nullptr;
-    if (message == WM_NCCREATE) {
-        // Attach here: messages arrive before CreateWindowEx returns. From here the window owns it.
-        auto* creator = static_cast<std::unique_ptr<CalibrationWindow>*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self = creator->release();
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<CalibrationWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    }
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        delete self;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return self->HandleMessage(message, wParam, lParam);
-}
-
 LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: OnCreate(); return 0;
     case WM_TIMER: OnTick(); return 0;
     case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
     case WM_PAINT: {
-        framework::PaintDC dc(hwnd_);
+        framework::PaintDC dc(window());
         Paint(dc.get());
         return 0;
     }
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
-    case WM_DESTROY: KillTimer(hwnd_, kTickTimer); return 0;
+    case WM_DESTROY: KillTimer(window(), kTickTimer); return 0;
     }
-    return DefWindowProcW(hwnd_, message, wParam, lParam);
+    return DefWindowProcW(window(), message, wParam, lParam);
 }
 
 HWND CalibrationWindow::AddControl(const wchar_t* className, DWORD style, RECT box, int id) {
     HWND control = CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | style, box.left, box.top,
-                                   box.right - box.left, box.bottom - box.top, hwnd_,
+                                   box.right - box.left, box.bottom - box.top, window(),
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     return control;
@@ -203,7 +183,7 @@ void CalibrationWindow::OnCreate() {
                           kCalibrationCopyBoxId);
     ShowWindow(copyBox_, SW_HIDE);
     SetStatus(L"等待 F8 / Waiting for F8.");
-    SetTimer(hwnd_, kTickTimer, kTickMs, nullptr);
+    SetTimer(window(), kTickTimer, kTickMs, nullptr);
 }
 
 void CalibrationWindow::SetText(HWND control, const std::wstring& text) {
@@ -231,7 +211,7 @@ void CalibrationWindow::ShowPointer(const PointerPlace& place) {
     const std::int32_t colour = ReadPixelColor(nullptr, false, place.screen.x, place.screen.y);
     SetText(colour_, colour == -1 ? L"颜色 / Colour: —" : L"颜色 / Colour: " + ColourNumbers(ColourOf(colour)));
     pointer_ = place.screen;
-    InvalidateRect(hwnd_, &kMagnifierBox, FALSE);
+    InvalidateRect(window(), &kMagnifierBox, FALSE);
 }
 
 void CalibrationWindow::TakePoint() {
@@ -251,7 +231,7 @@ void CalibrationWindow::TakePoint() {
     for (HWND row : rows_) SetText(row, L"");
     SetText(rows_[kPointRow], L"位置 / Point: " + Numbers({taken_.x, taken_.y}));
     SetStatus(L"请按 W 切牌：正在观察 5 秒…\r\nPress W to cycle the cards: watching for 5 s…");
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    InvalidateRect(window(), nullptr, FALSE);
 }
 
 void CalibrationWindow::Watch() {
@@ -278,7 +258,7 @@ void CalibrationWindow::ShowFound() {
     EnableWindow(save_, TRUE);
     SetStatus(L"找到了三张牌。按“保存”写入 Quorvel.ini 并立即使用；按 F8 重来。\r\n"
               L"Found the three cards. Save writes them to Quorvel.ini and uses them at once; F8 starts again.");
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    InvalidateRect(window(), nullptr, FALSE);
 }
 
 void CalibrationWindow::OnCommand(int id) {
@@ -333,7 +313,7 @@ HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
     [[maybe_unused]] static const ATOM registered = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = CalibrationWindow::WindowProc;
+        wc.lpfnWndProc = framework::WindowObject<CalibrationWindow>::Procedure;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -356,10 +336,16 @@ HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
     // At the right of the screen, clear of the game's HUD in the middle and of the panel.
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    // Freed here if the window never got as far as taking it.
-    auto window = std::make_unique<CalibrationWindow>(iniPath);
-    return CreateWindowExW(WS_EX_TOPMOST, kCalibrationWindowClass, kTitle, style | WS_VISIBLE, work.right - width - 10,
-                           work.top + 10, width, height, owner, nullptr, GetModuleHandleW(nullptr), &window);
+    framework::WindowCreation<wchar_t> creation;
+    creation.className = kCalibrationWindowClass;
+    creation.title = kTitle;
+    creation.style = style | WS_VISIBLE;
+    creation.exStyle = WS_EX_TOPMOST;
+    creation.place = {work.right - width - 10, work.top + 10, work.right - 10, work.top + 10 + height};
+    creation.parent = owner;
+    CalibrationWindow* window = framework::WindowObject<CalibrationWindow>::CreateOwned(
+        std::make_unique<CalibrationWindow>(iniPath), creation);
+    return window ? window->window() : nullptr;
 }
 
 LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
