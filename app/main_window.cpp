@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/calibration_window.h"
 #include "card/card_pick.h"
 #include "resources/resource_ids.h"
 
@@ -43,6 +44,8 @@ framework::WindowForm MainWindowForm() {
     form.iconResource = IDI_QUORVEL;
     form.onCreated = [](framework::Component window) {
         BindMainWindowComponents(window.window);
+        // Before the created handler: edge docking's procedure stays the window's outermost.
+        AddCalibrationMenuEntry(window.window);
         OnMainWindowCreated();
     };
     form.onCanClose = OnMainWindowCanClose;

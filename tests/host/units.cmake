@@ -2,6 +2,7 @@
 # them. The host preset builds these natively under sanitisers; the Windows build uses the same files.
 # Paths are relative to the project's root.
 set(QUORVEL_HOST_UNITS
+    card/calibration.cpp
     card/pick_rule.cpp
     card/settings.cpp
     effects/docking_rules.cpp
@@ -21,6 +22,7 @@ set(QUORVEL_HOST_UNITS
     util/pixel_result.cpp
 )
 set(QUORVEL_HOST_TESTS
+    tests/calibration/finder_test.cpp
     tests/card/pick_rule_test.cpp
     tests/card/settings_test.cpp
     tests/docking_rules/docking_rules_test.cpp

@@ -1,0 +1,367 @@
+#include "app/calibration_window.h"
+
+#include <commctrl.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "card/calibration.h"
+#include "card/calibration_file.h"
+#include "card/card_pick.h"
+#include "card/settings.h"
+#include "card/settings_file.h"
+#include "framework/handles.h"
+#include "framework/window_object.h"
+#include "util/pixel.h"
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"Quorvel 校准 / Calibrate";
+constexpr UINT_PTR kMenuSubclassId = 0x0CA1;
+// Often enough to see a finger-length press of F8 and every card of a fast cycle several times.
+constexpr UINT kTickMs = 20;
+constexpr UINT_PTR kTickTimer = 1;
+constexpr ULONGLONG kWatchMs = 5000;
+
+// The magnifier: the pixels around the pointer, each drawn as a square.
+constexpr int kMagnifiedPixels = 11;
+constexpr int kZoom = 11;
+constexpr RECT kMagnifierBox{12, 12, 12 + kMagnifiedPixels * kZoom, 12 + kMagnifiedPixels * kZoom};
+
+constexpr int kClientWidth = 440, kClientHeight = 470;
+constexpr int kTextLeft = 148, kRight = kClientWidth - 12;
+enum ResultRow { kPointRow, kYellowRow, kRedRow, kBlueRow, kToleranceRow, kRowCount };
+constexpr int kFirstRowTop = 230, kRowHeight = 24, kSwatchSize = 18;
+
+RECT SwatchBox(int row) {
+    const int top = kFirstRowTop + row * kRowHeight;
+    return {12, top, 12 + kSwatchSize, top + kSwatchSize};
+}
+
+std::wstring Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+std::wstring Numbers(std::initializer_list<int> values) {
+    std::wstring text;
+    for (int value : values) text += (text.empty() ? L"" : L", ") + std::to_wstring(value);
+    return text;
+}
+
+std::wstring ColourNumbers(CardColour c) { return Numbers({c.red, c.green, c.blue}); }
+
+CardColour ColourOf(std::int32_t value) {
+    const auto colour = static_cast<COLORREF>(value);
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+// Where the pointer is, in the game client's client coordinates when it runs.
+struct PointerPlace {
+    enum class Where { Screen, InClient, OutsideClient };
+    POINT screen{};
+    POINT point{};
+    Where where = Where::Screen;
+};
+
+PointerPlace LocatePointer() {
+    PointerPlace place;
+    GetCursorPos(&place.screen);
+    place.point = place.screen;
+    if (HWND client = FindGameClient()) {
+        ScreenToClient(client, &place.point);
+        RECT area{};
+        GetClientRect(client, &area);
+        place.where = PtInRect(&area, place.point) ? PointerPlace::Where::InClient : PointerPlace::Where::OutsideClient;
+    }
+    return place;
+}
+
+std::wstring PlaceText(const PointerPlace& place) {
+    std::wstring text = L"位置 / Position: " + Numbers({place.point.x, place.point.y});
+    switch (place.where) {
+    case PointerPlace::Where::Screen: return text + L"  (屏幕 / screen: no game client)";
+    case PointerPlace::Where::InClient: return text + L"  (游戏客户端 / game client)";
+    case PointerPlace::Where::OutsideClient: return text + L"  (游戏客户端外 / outside the game client)";
+    }
+    return text;
+}
+
+std::wstring NotSeenText(const CardSearch& search) {
+    std::wstring chinese, english;
+    auto add = [&](bool seen, const wchar_t* zh, const wchar_t* en) {
+        if (seen) return;
+        chinese += (chinese.empty() ? L"" : L"、") + std::wstring(zh);
+        english += (english.empty() ? L"" : L", ") + std::wstring(en);
+    };
+    add(search.sawYellow, L"黄牌", L"yellow");
+    add(search.sawRed, L"红牌", L"red");
+    add(search.sawBlue, L"蓝牌", L"blue");
+    if (chinese.empty())
+        return L"没能分辨出三张牌：颜色太接近。什么都没有保存。按 F8 重来。\r\n"
+               L"Could not tell three cards apart: their colours are too close. Nothing was saved. "
+               L"Press F8 to try again.";
+    return L"没能分辨出三张牌，没看到：" + chinese + L"。什么都没有保存。按 F8 重来。\r\n" +
+           L"Could not tell three cards apart; not seen: " + english + L". Nothing was saved. Press F8 to try again.";
+}
+
+class CalibrationWindow : public framework::WindowObject<CalibrationWindow> {
+public:
+    explicit CalibrationWindow(std::wstring iniPath) : iniPath_(std::move(iniPath)) {}
+
+private:
+    friend class framework::WindowObject<CalibrationWindow>;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCreate();
+    void OnTick();
+    void OnCommand(int id);
+    void Paint(HDC dc);
+
+    void ShowPointer(const PointerPlace& place);
+    void TakePoint();
+    void Watch();
+    void ShowFound();
+    void Save();
+    void SetStatus(const std::wstring& text) { SetText(status_, text); }
+    static void SetText(HWND control, const std::wstring& text);
+    HWND AddControl(const wchar_t* className, DWORD style, RECT box, int id = 0);
+
+    enum class Phase { Pointing, Watching, Found, Saved };
+
+    std::wstring iniPath_;
+    HWND position_ = nullptr, colour_ = nullptr, status_ = nullptr, save_ = nullptr, copyBox_ = nullptr;
+    HWND rows_[kRowCount]{};
+    Phase phase_ = Phase::Pointing;
+    bool keyWasDown_ = false;
+    POINT pointer_{};  // screen point the magnifier is centred on
+    POINT taken_{};    // the card point being watched or found
+    ULONGLONG watchStart_ = 0;
+    std::vector<CardColour> samples_;
+    std::optional<FoundCards> found_;
+};
+
+LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: OnCreate(); return 0;
+    case WM_TIMER: OnTick(); return 0;
+    case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
+    case WM_PAINT: {
+        framework::PaintDC dc(window());
+        Paint(dc.get());
+        return 0;
+    }
+    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_DESTROY: KillTimer(window(), kTickTimer); return 0;
+    }
+    return DefWindowProcW(window(), message, wParam, lParam);
+}
+
+HWND CalibrationWindow::AddControl(const wchar_t* className, DWORD style, RECT box, int id) {
+    HWND control = CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | style, box.left, box.top,
+                                   box.right - box.left, box.bottom - box.top, window(),
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    return control;
+}
+
+void CalibrationWindow::OnCreate() {
+    position_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 12, kRight, 30});
+    colour_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 36, kRight, 54});
+    HWND instructions = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 66, kRight, kMagnifierBox.bottom});
+    SetText(instructions,
+            L"把指针移到游戏里 W 技能的卡牌图标上，按 F8；然后按 W 切牌，Quorvel 观察 5 秒。\r\n"
+            L"Point at the W card icon in the game and press F8, then press W to cycle the cards: "
+            L"Quorvel watches for 5 s.");
+    status_ = AddControl(L"STATIC", SS_LEFT, {12, 150, kRight, 222});
+    for (int row = 0; row < kRowCount; ++row) {
+        const RECT swatch = SwatchBox(row);
+        rows_[row] = AddControl(L"STATIC", SS_LEFT, {swatch.right + 10, swatch.top + 2, kRight, swatch.bottom + 2});
+    }
+    const int buttonTop = kFirstRowTop + kRowCount * kRowHeight + 6;
+    save_ = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, {12, buttonTop, 132, buttonTop + 26},
+                       kCalibrationSaveButtonId);
+    SetText(save_, L"保存 / Save");
+    copyBox_ = AddControl(L"EDIT", ES_MULTILINE | ES_READONLY | WS_BORDER, {12, buttonTop + 34, kRight, kClientHeight - 10},
+                          kCalibrationCopyBoxId);
+    ShowWindow(copyBox_, SW_HIDE);
+    SetStatus(L"等待 F8 / Waiting for F8.");
+    SetTimer(window(), kTickTimer, kTickMs, nullptr);
+}
+
+void CalibrationWindow::SetText(HWND control, const std::wstring& text) {
+    // Only a changed text is set: the live lines would flicker otherwise.
+    std::wstring current(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    current.resize(static_cast<std::size_t>(GetWindowTextW(control, current.data(), static_cast<int>(current.size()))));
+    if (current != text) SetWindowTextW(control, text.c_str());
+}
+
+void CalibrationWindow::OnTick() {
+    // The game has the keyboard, so the key is read from the asynchronous state, as the hotkeys are.
+    const bool down = (GetAsyncKeyState(static_cast<int>(kTakePointKey)) & 0x8000) != 0;
+    if (phase_ == Phase::Watching) {
+        // The card point's read alone: where a screen read is slow, the samples keep their pace.
+        Watch();
+    } else {
+        ShowPointer(LocatePointer());
+        if (down && !keyWasDown_) TakePoint();
+    }
+    keyWasDown_ = down;
+}
+
+void CalibrationWindow::ShowPointer(const PointerPlace& place) {
+    SetText(position_, PlaceText(place));
+    const std::int32_t colour = ReadPixelColor(nullptr, false, place.screen.x, place.screen.y);
+    SetText(colour_, colour == -1 ? L"颜色 / Colour: —" : L"颜色 / Colour: " + ColourNumbers(ColourOf(colour)));
+    pointer_ = place.screen;
+    InvalidateRect(window(), &kMagnifierBox, FALSE);
+}
+
+void CalibrationWindow::TakePoint() {
+    const PointerPlace place = LocatePointer();
+    if (place.where == PointerPlace::Where::OutsideClient) {
+        SetStatus(L"指针不在游戏客户端内：请指向 W 卡牌图标再按 F8。\r\n"
+                  L"The pointer is outside the game client: point at the W card icon and press F8 again.");
+        return;
+    }
+    taken_ = place.point;
+    samples_.clear();
+    found_.reset();
+    phase_ = Phase::Watching;
+    watchStart_ = GetTickCount64();
+    EnableWindow(save_, FALSE);
+    ShowWindow(copyBox_, SW_HIDE);
+    for (HWND row : rows_) SetText(row, L"");
+    SetText(rows_[kPointRow], L"位置 / Point: " + Numbers({taken_.x, taken_.y}));
+    SetStatus(L"请按 W 切牌：正在观察 5 秒…\r\nPress W to cycle the cards: watching for 5 s…");
+    InvalidateRect(window(), nullptr, FALSE);
+}
+
+void CalibrationWindow::Watch() {
+    // The same read as the card sampler's: the client point, or the screen point with no client.
+    samples_.push_back(ColourOf(ReadPixelColor(FindGameClient(), true, taken_.x, taken_.y)));
+    if (GetTickCount64() - watchStart_ < kWatchMs) return;
+    const CardSearch search = FindCardColours(samples_);
+    samples_.clear();
+    if (!search.found) {
+        phase_ = Phase::Pointing;
+        SetStatus(NotSeenText(search));
+        return;
+    }
+    found_ = search.found;
+    phase_ = Phase::Found;
+    ShowFound();
+}
+
+void CalibrationWindow::ShowFound() {
+    SetText(rows_[kYellowRow], L"黄牌 / Yellow: " + ColourNumbers(found_->yellow));
+    SetText(rows_[kRedRow], L"红牌 / Red: " + ColourNumbers(found_->red));
+    SetText(rows_[kBlueRow], L"蓝牌 / Blue: " + ColourNumbers(found_->blue));
+    SetText(rows_[kToleranceRow], L"容差 / Tolerance: " + std::to_wstring(found_->tolerance));
+    EnableWindow(save_, TRUE);
+    SetStatus(L"找到了三张牌。按“保存”写入 Quorvel.ini 并立即使用；按 F8 重来。\r\n"
+              L"Found the three cards. Save writes them to Quorvel.ini and uses them at once; F8 starts again.");
+    InvalidateRect(window(), nullptr, FALSE);
+}
+
+void CalibrationWindow::OnCommand(int id) {
+    if (id == kCalibrationSaveButtonId && phase_ == Phase::Found) Save();
+}
+
+void CalibrationWindow::Save() {
+    const CardSettings settings = CalibratedSettings(ActiveSettings(), taken_.x, taken_.y, *found_);
+    // The player has confirmed these values: they are used from now on, even if the file refuses them.
+    UseSettings(settings);
+    phase_ = Phase::Saved;
+    EnableWindow(save_, FALSE);
+    if (SaveCalibratedCard(iniPath_, settings)) {
+        SetStatus(L"已保存到 Quorvel.ini，并已生效。\r\nSaved to Quorvel.ini and in use now.");
+        return;
+    }
+    // The lines first: whoever reads the status then finds them there.
+    SetText(copyBox_, Wide(CalibratedCardText(settings)));
+    ShowWindow(copyBox_, SW_SHOW);
+    SetStatus(L"无法写入 " + iniPath_ + L"。这些值在本次运行中已生效；要保留它们，请把下面几行手动复制到该文件：\r\n" +
+              L"Could not write " + iniPath_ + L". Quorvel uses these values until it closes; to keep them, "
+              L"copy these lines into that file by hand:");
+}
+
+void CalibrationWindow::Paint(HDC dc) {
+    {
+        framework::WindowDC screen(nullptr);
+        const int half = kMagnifiedPixels / 2;
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, kMagnifierBox.left, kMagnifierBox.top, kMagnifiedPixels * kZoom, kMagnifiedPixels * kZoom,
+                   screen.get(), pointer_.x - half, pointer_.y - half, kMagnifiedPixels, kMagnifiedPixels, SRCCOPY);
+        const int left = kMagnifierBox.left + half * kZoom, top = kMagnifierBox.top + half * kZoom;
+        const RECT outer{left - 2, top - 2, left + kZoom + 2, top + kZoom + 2};
+        const RECT inner{left - 1, top - 1, left + kZoom + 1, top + kZoom + 1};
+        FrameRect(dc, &outer, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        FrameRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    for (int row : {kYellowRow, kRedRow, kBlueRow}) {
+        const RECT box = SwatchBox(row);
+        if (!found_) {
+            FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+            continue;
+        }
+        const CardColour c = row == kYellowRow ? found_->yellow : row == kRedRow ? found_->red : found_->blue;
+        framework::GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(c.red, c.green, c.blue)));
+        FillRect(dc, &box, brush.get());
+        FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+}
+
+HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
+    [[maybe_unused]] static const ATOM registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = framework::WindowObject<CalibrationWindow>::Procedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        wc.lpszClassName = kCalibrationWindowClass;
+        return RegisterClassExW(&wc);
+    }();
+    // One at a time: choosing the entry again brings it forward.
+    for (HWND open = nullptr; (open = FindWindowExW(nullptr, open, kCalibrationWindowClass, nullptr));) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(open, &processId);
+        if (processId == GetCurrentProcessId()) {
+            SetForegroundWindow(open);
+            return open;
+        }
+    }
+    constexpr DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT outer{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&outer, style, FALSE, WS_EX_TOPMOST);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    // At the right of the screen, clear of the game's HUD in the middle and of the panel.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    framework::WindowCreation<wchar_t> creation;
+    creation.className = kCalibrationWindowClass;
+    creation.title = kTitle;
+    creation.style = style | WS_VISIBLE;
+    creation.exStyle = WS_EX_TOPMOST;
+    creation.place = {work.right - width - 10, work.top + 10, work.right - 10, work.top + 10 + height};
+    creation.parent = owner;
+    CalibrationWindow* window = framework::WindowObject<CalibrationWindow>::CreateOwned(
+        std::make_unique<CalibrationWindow>(iniPath), creation);
+    return window ? window->window() : nullptr;
+}
+
+LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kCalibrateCommand) {
+        OpenCalibrationWindow(hwnd, SettingsFilePath());
+        return 0;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, CalibrationMenuProc, kMenuSubclassId);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void AddCalibrationMenuEntry(HWND window) {
+    HMENU menu = GetSystemMenu(window, FALSE);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kCalibrateCommand, kCalibrateMenuText);
+    SetWindowSubclass(window, CalibrationMenuProc, kMenuSubclassId, 0);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The calibration window, opened from MainWindow's system menu: the player points at the W card icon
+// in the game and presses F8; Quorvel watches that point while the player cycles the cards with W,
+// finds the three card colours, and on the player's word saves them and uses them at once.
+
+#include <windows.h>
+
+#include <string>
+
+// The system-menu entry and its command (below 0xF000 and a multiple of 16, as the system's own).
+inline constexpr wchar_t kCalibrateMenuText[] = L"校准 / Calibrate…";
+inline constexpr UINT kCalibrateCommand = 0x0CA0;
+// The key that takes the point: none the game or the picks use.
+inline constexpr UINT kTakePointKey = VK_F8;
+inline constexpr wchar_t kCalibrationWindowClass[] = L"QuorvelCalibration";
+// Controls a player (and a test) finds in it.
+inline constexpr int kCalibrationSaveButtonId = 101;
+inline constexpr int kCalibrationCopyBoxId = 102;
+
+// Adds the entry to the window's system menu; choosing it opens the calibration window, which saves
+// into the settings file beside the exe.
+void AddCalibrationMenuEntry(HWND window);
+
+// Opens the calibration window, or brings the one already open to the front. It saves into iniPath.
+HWND OpenCalibrationWindow(const std::wstring& iniPath);

@@ -1,0 +1,237 @@
+// Quorvel.exe calibrated against the practice client standing in for a 1280 x 720 game client with
+// its own card point and colours: the entry chosen from the system menu, the pointer moved onto the
+// card, F8 and W pressed as a player does, Save clicked with the mouse.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "app/calibration_window.h"
+#include "tools/practice/practice_driver.h"
+
+using practice::Card;
+
+namespace {
+
+constexpr int kCycleMs = 500;
+constexpr int kJitter = 6;
+constexpr CardColour kBlue{40, 90, 220}, kRed{210, 40, 60}, kYellow{230, 210, 40};
+// The watch (5 s) and a margin for the start of the cycle.
+constexpr DWORD kWatchEndsWithinMs = 9000;
+constexpr DWORD kLockTimeoutMs = 3 * kCycleMs * 2 + 2000;
+
+std::uint32_t Value(CardColour c) { return RGB(c.red, c.green, c.blue); }
+
+practice::PracticeLook Look(CardColour yellow) {
+    practice::PracticeLook look;
+    look.clientWidth = 1280;
+    look.clientHeight = 720;
+    look.pointX = 593;
+    look.pointY = 653;
+    look.colours = {Value(kBlue), Value(kRed), Value(yellow)};
+    look.jitter = kJitter;
+    return look;
+}
+
+bool Says(const std::string& texts, const char* part) { return texts.find(part) != std::string::npos; }
+
+// "Blue: 41, 93, 224" in the window's texts.
+std::optional<CardColour> ColourAfter(const std::string& texts, const std::string& label) {
+    std::smatch match;
+    if (!std::regex_search(texts, match, std::regex(label + ": (\\d+), (\\d+), (\\d+)"))) return std::nullopt;
+    return CardColour{static_cast<std::uint8_t>(std::stoi(match[1])), static_cast<std::uint8_t>(std::stoi(match[2])),
+                      static_cast<std::uint8_t>(std::stoi(match[3]))};
+}
+
+std::optional<CardColour> ColourIn(const std::string& value) {
+    int r = -1, g = -1, b = -1;
+    char end = 0;
+    if (std::sscanf(value.c_str(), "%d,%d,%d%c", &r, &g, &b, &end) != 3) return std::nullopt;
+    return CardColour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
+}
+
+// Every showing of a card lies 1 to kJitter steps from its colour on each channel.
+void ExpectWithinJitter(std::optional<CardColour> found, CardColour shown, const char* card) {
+    SCOPED_TRACE(card);
+    ASSERT_TRUE(found);
+    EXPECT_LE(std::abs(found->red - shown.red), kJitter);
+    EXPECT_LE(std::abs(found->green - shown.green), kJitter);
+    EXPECT_LE(std::abs(found->blue - shown.blue), kJitter);
+}
+
+// The keys of a settings file, in file order, as "Section/Key=Value".
+std::vector<std::string> FileKeys(const std::string& path) {
+    std::vector<std::string> keys;
+    char sections[4096] = "";
+    GetPrivateProfileSectionNamesA(sections, sizeof sections, path.c_str());
+    for (const char* section = sections; *section; section += strlen(section) + 1) {
+        char lines[4096] = "";
+        GetPrivateProfileSectionA(section, lines, sizeof lines, path.c_str());
+        for (const char* line = lines; *line; line += strlen(line) + 1) keys.push_back(std::string(section) + "/" + line);
+    }
+    return keys;
+}
+
+class Calibration : public testing::Test {
+protected:
+    void Start(CardColour yellow) {
+        tool_ = practice::StartTool(folder_.path());
+        ASSERT_TRUE(tool_) << "Quorvel.exe did not start from " << folder_.path();
+        client_ = practice::StartPracticeClient(kCycleMs, log_.path(), Look(yellow));
+        ASSERT_TRUE(client_) << "QuorvelPractice.exe did not start beside the test";
+    }
+
+    // Chooses the entry as the system menu does, then points at the card, takes the point and
+    // cycles the cards until the watch has ended.
+    void Calibrate() {
+        // Alt+Space opens the panel's system menu; the entry is the last one.
+        ASSERT_TRUE(practice::BringToForeground(tool_->window));
+        practice::KeyDown(VK_MENU);
+        practice::PressKey(VK_SPACE);
+        practice::KeyUp(VK_MENU);
+        ASSERT_TRUE(practice::WaitForProcessWindow(tool_->process.id(), "#32768", nullptr, 3000)) << "no system menu";
+        practice::PressKey(VK_UP);
+        practice::PressKey(VK_RETURN);
+        calibration_ = practice::WaitForProcessWindow(tool_->process.id(), "QuorvelCalibration", nullptr, 5000);
+        ASSERT_TRUE(calibration_) << "no calibration window";
+        // Opened from the menu it comes to the front, as the system gets round to it; the player
+        // then clicks back into the game.
+        const ULONGLONG activated = GetTickCount64() + 2000;
+        while (GetForegroundWindow() != calibration_ && GetTickCount64() < activated) practice::Wait(20);
+        ASSERT_TRUE(practice::BringToForeground(client_->window));
+        POINT card{593, 653};
+        ClientToScreen(client_->window, &card);
+        SetCursorPos(card.x, card.y);
+        ASSERT_TRUE(WaitUntilSays("Position: 593, 653  (", 3000)) << Texts();
+        EXPECT_TRUE(Says(Texts(), "/ game client)")) << Texts();
+
+        practice::PressKey(static_cast<BYTE>(kTakePointKey));
+        ASSERT_TRUE(WaitUntilSays("watching", 2000)) << Texts();
+        ASSERT_EQ(GetForegroundWindow(), client_->window);
+        practice::PressKey('W');
+        const ULONGLONG deadline = GetTickCount64() + kWatchEndsWithinMs;
+        while (!Says(Texts(), "Found") && !Says(Texts(), "Could not") && GetTickCount64() < deadline)
+            practice::Wait(50);
+        // W again locks a card and ends the cycle.
+        practice::PressKey('W');
+    }
+
+    void ClickSave() {
+        RECT button{};
+        GetWindowRect(GetDlgItem(calibration_, kCalibrationSaveButtonId), &button);
+        SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        practice::Wait(50);
+        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+        practice::Wait(50);
+        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    }
+
+    std::string Texts() const { return practice::StaticTexts(calibration_); }
+    bool WaitUntilSays(const char* part, DWORD timeoutMs) const {
+        const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+        while (!Says(Texts(), part)) {
+            if (GetTickCount64() >= deadline) return false;
+            practice::Wait(20);
+        }
+        return true;
+    }
+    std::string IniPath() const { return folder_.path() + "Quorvel.ini"; }
+
+    // A pick in the client with the calibrated tool, no restart in between.
+    std::optional<practice::LogEvent> Pick(Card card) {
+        EXPECT_TRUE(practice::BringToForeground(client_->window));
+        reader_.SkipToEnd();
+        practice::PressKey(practice::HotkeyFor(card));
+        return reader_.NextLock(kLockTimeoutMs);
+    }
+
+    // Declared first, so they outlive the processes that use them.
+    practice::ToolFolder folder_{""};
+    practice::TemporaryFile log_{"qcal"};
+    practice::PracticeLogReader reader_{log_.path()};
+    std::optional<practice::RunningTool> tool_;
+    std::optional<practice::PracticeClient> client_;
+    HWND calibration_ = nullptr;
+};
+
+TEST_F(Calibration, FindsThePointAndTheColoursSavesThemAndUsesThemAtOnce) {
+    Start(kYellow);
+    Calibrate();
+    const std::string texts = Texts();
+    ASSERT_TRUE(Says(texts, "Found the three cards")) << texts << "\nthe client logged:\n" << log_.Contents();
+    ExpectWithinJitter(ColourAfter(texts, "Yellow"), kYellow, "yellow shown");
+    ExpectWithinJitter(ColourAfter(texts, "Red"), kRed, "red shown");
+    ExpectWithinJitter(ColourAfter(texts, "Blue"), kBlue, "blue shown");
+    EXPECT_EQ(GetFileAttributesA(IniPath().c_str()), INVALID_FILE_ATTRIBUTES) << "written before Save";
+
+    ClickSave();
+    ASSERT_TRUE(WaitUntilSays("Saved to Quorvel.ini", 3000)) << Texts();
+    const std::vector<std::string> keys = FileKeys(IniPath());
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0], "Card/Point=593,653");
+    ASSERT_EQ(keys[1].rfind("Card/Yellow=", 0), 0u) << keys[1];
+    ExpectWithinJitter(ColourIn(keys[1].substr(12)), kYellow, "yellow saved");
+    ASSERT_EQ(keys[2].rfind("Card/Red=", 0), 0u) << keys[2];
+    ExpectWithinJitter(ColourIn(keys[2].substr(9)), kRed, "red saved");
+    ASSERT_EQ(keys[3].rfind("Card/Tolerance=", 0), 0u) << keys[3];
+    const int tolerance = std::atoi(keys[3].substr(15).c_str());
+    EXPECT_GE(tolerance, 4);
+    EXPECT_LE(tolerance, 4 * kJitter + 4);
+
+    for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
+        SCOPED_TRACE(practice::CardName(card));
+        const auto lock = Pick(card);
+        ASSERT_TRUE(lock) << "no lock; the client logged:\n" << log_.Contents();
+        EXPECT_EQ(lock->card, card);
+        practice::Wait(400);
+    }
+}
+
+TEST_F(Calibration, ACycleOfFewerThanThreeCardsSavesNothingAndSaysSo) {
+    // The yellow card shows red: two cards come round.
+    Start(kRed);
+    Calibrate();
+    const std::string texts = Texts();
+    EXPECT_TRUE(Says(texts, "Could not tell three cards apart; not seen: yellow.")) << texts;
+    EXPECT_TRUE(Says(texts, "Nothing was saved")) << texts;
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(calibration_, kCalibrationSaveButtonId)));
+    ClickSave();
+    practice::Wait(500);
+    EXPECT_EQ(GetFileAttributesA(IniPath().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Calibration, AFileThatCannotBeWrittenShowsTheValuesToCopyAndTheyAreUsed) {
+    // Where Quorvel.ini would go there is a folder: the file cannot be written, whoever runs the tool
+    // (Wine lets root write through a read-only folder or file).
+    ASSERT_TRUE(CreateDirectoryA(IniPath().c_str(), nullptr));
+    struct Removed {
+        std::string path;
+        ~Removed() { RemoveDirectoryA(path.c_str()); }
+    } removed{IniPath()};
+    Start(kYellow);
+    Calibrate();
+    const std::string found = Texts();
+    ASSERT_TRUE(Says(found, "Found the three cards")) << found;
+    ClickSave();
+    ASSERT_TRUE(WaitUntilSays("Could not write", 3000)) << Texts();
+    EXPECT_TRUE(Says(Texts(), "copy these lines into that file by hand")) << Texts();
+
+    HWND copyBox = GetDlgItem(calibration_, kCalibrationCopyBoxId);
+    ASSERT_TRUE(IsWindowVisible(copyBox));
+    char text[512] = "";
+    // Across processes GetWindowText reads captions only.
+    SendMessageA(copyBox, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    const auto yellow = ColourAfter(found, "Yellow"), red = ColourAfter(found, "Red");
+    ASSERT_TRUE(yellow && red);
+    const std::regex lines("\\[Card\\]\r\nPoint=593,653\r\nYellow=" + std::to_string(yellow->red) + "," +
+                           std::to_string(yellow->green) + "," + std::to_string(yellow->blue) + "\r\nRed=" +
+                           std::to_string(red->red) + "," + std::to_string(red->green) + "," +
+                           std::to_string(red->blue) + "\r\nTolerance=\\d+");
+    EXPECT_TRUE(std::regex_match(text, lines)) << text;
+
+    const auto lock = Pick(Card::Yellow);
+    ASSERT_TRUE(lock) << "the values were not used; the client logged:\n" << log_.Contents();
+    EXPECT_EQ(lock->card, Card::Yellow);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The card finder's decisions on sample sequences made here: what a point shows while the cards cycle.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "card/calibration.h"
+
+namespace {
+
+constexpr CardColour kYellow = game_client::kYellowCard;
+constexpr CardColour kRed = game_client::kRedCard;
+constexpr CardColour kBlue = game_client::kBlueCard;
+constexpr CardColour kResting{64, 64, 64};
+
+std::string Text(CardColour c) {
+    return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+}
+
+// A steady sample sequence: each colour held for its count of samples, each channel moved by up to
+// jitter either way in a fixed pseudo-random pattern.
+struct Shown {
+    CardColour colour;
+    int samples;
+};
+std::vector<CardColour> Samples(const std::vector<Shown>& shown, int jitter = 0) {
+    std::vector<CardColour> samples;
+    unsigned seed = 12345;
+    auto vary = [&](std::uint8_t value) {
+        seed = seed * 1103515245u + 12345u;
+        const int offset = jitter == 0 ? 0 : static_cast<int>((seed >> 16) % (2 * jitter + 1)) - jitter;
+        return static_cast<std::uint8_t>(std::clamp(value + offset, 0, 255));
+    };
+    for (const Shown& s : shown) {
+        for (int i = 0; i < s.samples; ++i) samples.push_back({vary(s.colour.red), vary(s.colour.green), vary(s.colour.blue)});
+    }
+    return samples;
+}
+
+// The W icon at rest, then the cards cycling blue, red, yellow for the given rounds, then at rest.
+std::vector<Shown> Cycle(CardColour blue, CardColour red, CardColour yellow, int rounds, int perCard = 25) {
+    std::vector<Shown> shown{{kResting, 30}};
+    for (int i = 0; i < rounds; ++i) shown.insert(shown.end(), {{blue, perCard}, {red, perCard}, {yellow, perCard}});
+    shown.push_back({kResting, 30});
+    return shown;
+}
+
+int ChannelGap(CardColour a, CardColour b) {
+    return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+}
+
+}  // namespace
+
+TEST(CardFinder, HueClasses) {
+    struct Case {
+        CardColour colour;
+        CardHue hue;
+    };
+    const Case cases[] = {
+        {kYellow, CardHue::Yellow},       {kRed, CardHue::Red},           {kBlue, CardHue::Blue},
+        {{230, 200, 60}, CardHue::Yellow}, {{200, 30, 30}, CardHue::Red},  {{20, 40, 180}, CardHue::Blue},
+        {{255, 128, 0}, CardHue::Yellow},  {{255, 126, 0}, CardHue::Red},  // orange: where red ends
+        {{0, 255, 255}, CardHue::Blue},    {{0, 255, 0}, CardHue::None},   // green is no card
+        {kResting, CardHue::None},         {{0, 0, 0}, CardHue::None},     {{255, 255, 255}, CardHue::None},
+        {{120, 100, 80}, CardHue::None},   // brownish grey: too little colour to tell
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Text(c.colour));
+        EXPECT_EQ(HueOf(c.colour), c.hue);
+    }
+}
+
+TEST(CardFinder, FindsTheCardsThatComeRound) {
+    const CardColour otherYellow{230, 210, 40}, otherRed{210, 40, 60}, otherBlue{40, 90, 220};
+    struct Case {
+        const char* what;
+        std::vector<CardColour> samples;
+        CardColour yellow, red, blue;
+        int jitter;  // how far the samples strayed from the colours
+    };
+    std::vector<Shown> withPassingChanges = Cycle(kBlue, kRed, kYellow, 2);
+    // A change of card read half-way: one odd sample between two cards.
+    withPassingChanges.insert(withPassingChanges.begin() + 2, {{150, 90, 170}, 1});
+    withPassingChanges.insert(withPassingChanges.begin() + 4, {{255, 140, 70}, 2});
+    std::vector<Shown> withDistractor = Cycle(otherBlue, otherRed, otherYellow, 3);
+    // Something red under the point before the cycle, held longer than any card but shown once.
+    withDistractor.insert(withDistractor.begin(), {{180, 20, 20}, 120});
+    const Case cases[] = {
+        {"exact colours, two rounds", Samples(Cycle(kBlue, kRed, kYellow, 2)), kYellow, kRed, kBlue, 0},
+        {"exact colours, one round", Samples(Cycle(kBlue, kRed, kYellow, 1)), kYellow, kRed, kBlue, 0},
+        {"other colours, jitter 6", Samples(Cycle(otherBlue, otherRed, otherYellow, 3), 6), otherYellow, otherRed,
+         otherBlue, 6},
+        {"changes caught in passing", Samples(withPassingChanges), kYellow, kRed, kBlue, 0},
+        {"a colour that showed once", Samples(withDistractor, 2), otherYellow, otherRed, otherBlue, 2},
+        {"short cards", Samples(Cycle(kBlue, kRed, kYellow, 3, 4)), kYellow, kRed, kBlue, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CardSearch search = FindCardColours(c.samples);
+        ASSERT_TRUE(search.found);
+        const FoundCards& found = *search.found;
+        EXPECT_LE(ChannelGap(found.yellow, c.yellow), c.jitter) << Text(found.yellow);
+        EXPECT_LE(ChannelGap(found.red, c.red), c.jitter) << Text(found.red);
+        EXPECT_LE(ChannelGap(found.blue, c.blue), c.jitter) << Text(found.blue);
+        // Room for a showing a little beyond those seen, yet close to what was seen.
+        EXPECT_GE(found.tolerance, 4);
+        EXPECT_LE(found.tolerance, 4 * c.jitter + 4);
+        // Every sample of yellow and red is within the tolerance of its card, and no sample of any
+        // other card is: the watches then lock exactly these cards.
+        for (CardColour sample : c.samples) {
+            const bool nearYellow = ChannelGap(sample, c.yellow) <= c.jitter;
+            const bool nearRed = ChannelGap(sample, c.red) <= c.jitter;
+            const bool nearBlue = ChannelGap(sample, c.blue) <= c.jitter;
+            if (!nearYellow && !nearRed && !nearBlue) continue;
+            SCOPED_TRACE(Text(sample));
+            EXPECT_EQ(ChannelGap(sample, found.yellow) <= found.tolerance, nearYellow);
+            EXPECT_EQ(ChannelGap(sample, found.red) <= found.tolerance, nearRed);
+        }
+    }
+}
+
+TEST(CardFinder, SaysWhichCardsItCouldNotTellApart) {
+    struct Case {
+        const char* what;
+        std::vector<CardColour> samples;
+        bool yellow, red, blue;  // seen
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, false, false},
+        {"W never pressed", Samples({{kResting, 200}}), false, false, false},
+        {"yellow shows as red", Samples(Cycle(kBlue, kRed, kRed, 3)), false, true, true},
+        {"only blue", Samples(Cycle(kBlue, kBlue, kBlue, 2)), false, false, true},
+        {"each card a single sample", Samples(Cycle(kBlue, kRed, kYellow, 4, 1)), false, false, false},
+        // Orange of two shades: told apart by hue, but their variation overlaps the other's colour.
+        {"yellow and red too near for their spread", Samples(Cycle(kBlue, {255, 118, 0}, {255, 136, 0}, 3), 12), true,
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CardSearch search = FindCardColours(c.samples);
+        EXPECT_FALSE(search.found);
+        EXPECT_EQ(search.sawYellow, c.yellow);
+        EXPECT_EQ(search.sawRed, c.red);
+        EXPECT_EQ(search.sawBlue, c.blue);
+    }
+}
+
+TEST(CardFinder, CalibratedKeysAndSettings) {
+    CardSettings active;
+    active.yellowKey = 0x70;
+    active.watchTimeoutSeconds = 4;
+    const FoundCards cards{{250, 240, 40}, {240, 50, 80}, {50, 110, 250}, 9};
+    const CardSettings calibrated = CalibratedSettings(active, 593, 653, cards);
+    EXPECT_EQ(calibrated.pointX, 593);
+    EXPECT_EQ(calibrated.pointY, 653);
+    EXPECT_EQ(calibrated.yellow, cards.yellow);
+    EXPECT_EQ(calibrated.red, cards.red);
+    EXPECT_EQ(calibrated.tolerance, 9);
+    EXPECT_EQ(calibrated.yellowKey, 0x70);
+    EXPECT_EQ(calibrated.watchTimeoutSeconds, 4);
+
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Point", "593,653"}, {"Yellow", "250,240,40"}, {"Red", "240,50,80"}, {"Tolerance", "9"}};
+    EXPECT_EQ(CalibratedCardKeys(calibrated), expected);
+    // What the calibration writes, the settings file gives back.
+    std::vector<SettingsProblem> problems;
+    const CardSettings read = SettingsFrom(
+        [&](std::string_view section, std::string_view key) -> std::optional<std::string> {
+            if (section != "Card") return std::nullopt;
+            for (const auto& [name, value] : expected) {
+                if (name == key) return value;
+            }
+            return std::nullopt;
+        },
+        problems);
+    EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems);
+    EXPECT_EQ(read.pointX, 593);
+    EXPECT_EQ(read.pointY, 653);
+    EXPECT_EQ(read.yellow, cards.yellow);
+    EXPECT_EQ(read.red, cards.red);
+    EXPECT_EQ(read.tolerance, 9);
+    EXPECT_EQ(CalibratedCardText(calibrated), "[Card]\r\nPoint=593,653\r\nYellow=250,240,40\r\nRed=240,50,80\r\nTolerance=9");
+}

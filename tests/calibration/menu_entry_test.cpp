@@ -1,0 +1,45 @@
+// The system-menu entry on a window of the test's own: its text, and the one calibration window it opens.
+#include <gtest/gtest.h>
+
+#include "app/calibration_window.h"
+#include "tools/practice/practice_driver.h"
+
+namespace {
+
+int CalibrationWindowsOfThisProcess() {
+    int count = 0;
+    for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, kCalibrationWindowClass, nullptr));) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        if (processId == GetCurrentProcessId()) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(CalibrationEntry, OpensOneCalibrationWindowOwnedByTheWindow) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(window);
+    AddCalibrationMenuEntry(window);
+    wchar_t entry[64] = L"";
+    GetMenuStringW(GetSystemMenu(window, FALSE), kCalibrateCommand, entry, 64, MF_BYCOMMAND);
+    EXPECT_STREQ(entry, kCalibrateMenuText);
+    EXPECT_EQ(CalibrationWindowsOfThisProcess(), 0);
+
+    // As the menu sends it, with the low bits the system may set.
+    SendMessageW(window, WM_SYSCOMMAND, kCalibrateCommand | 0x2, 0);
+    HWND calibration = FindWindowW(kCalibrationWindowClass, nullptr);
+    ASSERT_TRUE(calibration);
+    EXPECT_EQ(GetWindow(calibration, GW_OWNER), window);
+    EXPECT_TRUE(IsWindowVisible(calibration));
+    SendMessageW(window, WM_SYSCOMMAND, kCalibrateCommand, 0);
+    EXPECT_EQ(CalibrationWindowsOfThisProcess(), 1);
+
+    // The calibration goes with its window, and the window's own commands still work.
+    SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    practice::Wait(100);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(IsWindow(calibration));
+}
