@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/files.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ public:
 private:
     std::wstring dir_;
 };
-
-std::wstring DeepName(std::size_t atLeastChars) {
-    std::wstring name;
-    while (name.size() < atLeastChars) name += (name.empty() ? L"" : L"\\") + std::wstring(60, L'd');
-    return name;
-}
 
 }  // namespace
 
@@ -72,7 +67,7 @@ TEST(Files, WriteExistAttributesAndRemoveAtAnyNameAndLength) {
         {"CJK", L"\u6E38\u620F\u6D4B\u8BD5"},
         {"Cyrillic", L"\u0422\u0435\u0441\u0442"},
         {"Hangul", L"\uD14C\uC2A4\uD2B8"},
-        {"over 600 characters", DeepName(600)},
+        {"over 600 characters", DeepFolderName(600)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

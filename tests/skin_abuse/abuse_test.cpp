@@ -368,12 +368,6 @@ ChildResult RunFromUnixShell(const std::wstring& program, MainWindowCloser& clos
     return result;
 }
 
-std::wstring DeepFolderName(std::size_t atLeastChars) {
-    std::wstring name;
-    while (name.size() < atLeastChars) name += (name.empty() ? L"" : L"\\") + std::wstring(50, L'q');
-    return name;
-}
-
 }  // namespace
 
 // Run under code page 1252 and, registered a second time, under 936 (QUORVEL_EXPECTED_ACP names the

@@ -57,6 +57,12 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::wstring DeepFolderName(std::size_t atLeastChars) {
+    std::wstring name;
+    while (name.size() < atLeastChars) name += (name.empty() ? L"" : L"\\") + std::wstring(50, L'q');
+    return name;
+}
+
 bool RunningOnWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 
 DWORD HiddenAttributesAsReported() { return FILE_ATTRIBUTE_HIDDEN | (RunningOnWine() ? FILE_ATTRIBUTE_ARCHIVE : 0); }

@@ -28,6 +28,8 @@ private:
 std::string BesideTest(const std::string& name);
 // Removes a file or a directory with all in it, whatever their attributes.
 void RemoveTree(const std::string& path);
+// A relative path of nested folders at least this many characters long, for runs past MAX_PATH.
+std::wstring DeepFolderName(std::size_t atLeastChars);
 // A file's bytes; none when it cannot be read.
 std::vector<std::uint8_t> FileBytes(const std::string& path);
 
