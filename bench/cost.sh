@@ -3,7 +3,8 @@
 # Counts the program's own process together with wineserver and Xvfb, over a minute each:
 #   idle            Quorvel.exe after start-up
 #   yellow armed    Quorvel.exe after the 1 key (pressed in a window of bench_press_key.exe, as in a
-#                   game), with no yellow card ever showing
+#                   game), with no yellow card ever showing; run from a folder of its own whose
+#                   Quorvel.ini sets WatchTimeout=0, since by default a watch stops after 10 s
 #   floor           bench_floor.exe
 #   floor, watch    bench_floor.exe --watch: the floor with an armed watch's calls every 100 ms
 # Usage: bench/cost.sh [seconds]   (default 60). Builds first; prints a table and the ratios.
@@ -65,7 +66,11 @@ echo "CPU over $seconds s each (program + wineserver + Xvfb):"
 measure "floor" wine "$build/bench_floor.exe"
 measure "floor, watch" wine "$build/bench_floor.exe" --watch
 measure "idle" wine "$build/Quorvel.exe"
-measure "yellow armed" wine "$build/Quorvel.exe"
+armed_folder=$(mktemp -d "$PWD/build/cost-armed.XXXXXX")
+cp "$build/Quorvel.exe" "$armed_folder/"
+printf '[Card]\r\nWatchTimeout=0\r\n' >"$armed_folder/Quorvel.ini"
+measure "yellow armed" wine "$armed_folder/Quorvel.exe"
+rm -rf "$armed_folder"
 awk '{ v[$1 == "floor" ? "floor" : ($1 == "floor," ? "watch" : ($1 == "idle" ? "idle" : "armed"))] = $NF }
      END { if (v["floor"] > 0 && v["watch"] > 0)
                printf "ratio tool/floor: idle %.2f, yellow armed %.2f (against the floor with a watch)\n",

@@ -146,7 +146,8 @@ private:
     }
 
     // With the client up, the three cards in turn, each judged by the client's log; with it away,
-    // blue only, which locks on whatever the card point shows and leaves no watch armed.
+    // blue only, which locks on whatever the card point shows, so each away pick is a whole pick
+    // (its two W) rather than a watch left to the next pick's disarming or to its timeout.
     void Pick() {
         reader_.SkipToEnd();
         if (phase_ != ClientPhase::Up) {
@@ -162,7 +163,8 @@ private:
         const auto lock = reader_.NextLock(kLockTimeoutMs);
         if (!lock) {
             ++tally_.missing;
-            // A watch left armed would take a later pick's card: its W ends the cycle it waits in.
+            // The client's cycle still runs: this W ends it, so the next pick's W starts a fresh one.
+            // The tool's watch, armed still, sees only the resting slot until that pick disarms it.
             practice::PressKey('W');
         } else {
             ++(lock->card == card ? tally_.correct : tally_.wrong);
