@@ -116,7 +116,7 @@ TEST(SingleInstance, TwoStartedTogetherMakeOneToolAndNoFailure) {
         SCOPED_TRACE(round);
         const ScratchDirectory folder("instance");
         ASSERT_TRUE(folder.CopyFromBesideTest(kTool));
-        std::string commandLine = "\"" + folder.Path(kTool) + "\"";
+        std::string commandLine = std::string(1, '"').append(folder.Path(kTool)).append(1, '"');
         std::array<framework::UniqueHandle, 2> processes, threads;
         std::array<DWORD, 2> ids{};
         for (std::size_t i = 0; i < processes.size(); ++i) {
