@@ -17,14 +17,6 @@ constexpr wchar_t kMissing[] = L"\x01missing\x01";
 
 std::wstring Wide(std::string_view utf8) { return framework::WideFromCodePage(utf8, CP_UTF8); }
 
-std::string Utf8(const std::wstring& wide) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
-    return text;
-}
-
 DWORD WINAPI ShowSettingsMessage(void* parameter) {
     const std::unique_ptr<std::wstring> message(static_cast<std::wstring*>(parameter));
     MessageBoxW(nullptr, message->c_str(), L"Quorvel", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
@@ -44,7 +36,7 @@ CardSettings ReadSettingsFile(const std::wstring& path, std::vector<SettingsProb
                                                       kLongestValue, path.c_str());
         const std::wstring text(value, length);
         if (text == kMissing) return std::nullopt;
-        return Utf8(text);
+        return framework::CodePageFromWide(text, CP_UTF8);
     };
     return SettingsFrom(lookup, problems);
 }

@@ -143,11 +143,7 @@ Text GetControlText(Component component) {
     if (!hwnd) return {};
     std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
     wide.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, wide.data(), static_cast<int>(wide.size()))));
-    const int size = WideCharToMultiByte(kChineseCodePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    Text bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(kChineseCodePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
+    return CodePageFromWide(wide);
 }
 
 void AppendToEditBox(Component editBox, const Text& text) {

@@ -28,6 +28,9 @@ std::wstring PlayerMessageText(const PlayerMessage& message, bool fatal);
 // Shows the message (a warning the tool survives) and returns once the player has read it.
 void ShowPlayerMessage(const PlayerMessage& message);
 
+// The advice for a failure that freeing the system's resources may cure.
+void AdviseClosingPrograms(PlayerMessage& message);
+
 // The framework's own failures.
 PlayerMessage WindowNotCreatedMessage(const Text& title);
 PlayerMessage OutOfMemoryMessage();

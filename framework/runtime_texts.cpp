@@ -40,6 +40,11 @@ std::wstring Block(const Text& what, const std::wstring& subject, const Text& ad
 
 }  // namespace
 
+void AdviseClosingPrograms(PlayerMessage& message) {
+    message.chineseAdvice = kChineseCloseSomePrograms;
+    message.englishAdvice = kEnglishCloseSomePrograms;
+}
+
 std::wstring PlayerMessageText(const PlayerMessage& message, bool fatal) {
     std::wstring text = Block(message.chineseWhat, message.subject, message.chineseAdvice, fatal ? kChineseEnd : nullptr);
     text += L"\r\n\r\n";
@@ -52,9 +57,8 @@ std::wstring PlayerMessageText(const PlayerMessage& message, bool fatal) {
 PlayerMessage WindowNotCreatedMessage(const Text& title) {
     PlayerMessage message;
     message.chineseWhat = "无法创建窗口：";
-    message.chineseAdvice = kChineseCloseSomePrograms;
     message.englishWhat = "This window could not be created:";
-    message.englishAdvice = kEnglishCloseSomePrograms;
+    AdviseClosingPrograms(message);
     message.subject = WideFromCodePage(title);
     return message;
 }
@@ -62,9 +66,8 @@ PlayerMessage WindowNotCreatedMessage(const Text& title) {
 PlayerMessage OutOfMemoryMessage() {
     PlayerMessage message;
     message.chineseWhat = "内存不足：Quorvel 无法取得它所需要的内存。";
-    message.chineseAdvice = kChineseCloseSomePrograms;
     message.englishWhat = "Quorvel ran out of memory: it could not have the memory it needs.";
-    message.englishAdvice = kEnglishCloseSomePrograms;
+    AdviseClosingPrograms(message);
     return message;
 }
 

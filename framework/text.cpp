@@ -23,4 +23,13 @@ std::wstring WideFromCodePage(std::string_view text, unsigned codePage) {
     return wide;
 }
 
+Text CodePageFromWide(std::wstring_view wide, unsigned codePage) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int byteSize = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    Text bytes(static_cast<std::size_t>(byteSize > 0 ? byteSize : 0), '\0');
+    if (byteSize > 0) WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), byteSize, nullptr, nullptr);
+    return bytes;
+}
+
 }  // namespace framework

@@ -23,5 +23,7 @@ bool TextsEqual(std::string_view a, std::string_view b);
 
 // Converts once from a code page to UTF-16 so that Chinese reads right whatever the system's ANSI page.
 std::wstring WideFromCodePage(std::string_view text, unsigned codePage = kChineseCodePage);
+// The way back: UTF-16 into a code page's bytes.
+Text CodePageFromWide(std::wstring_view wide, unsigned codePage = kChineseCodePage);
 
 }  // namespace framework

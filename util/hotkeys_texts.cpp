@@ -4,9 +4,8 @@
 framework::PlayerMessage HotkeyPollNotStartedMessage(DWORD error) {
     framework::PlayerMessage message;
     message.chineseWhat = "Quorvel 无法开始监视按键 1、2、3（系统拒绝了计时器），因此无法选牌。";
-    message.chineseAdvice = "请关闭一些程序，然后重新启动 Quorvel。";
     message.englishWhat = "Quorvel could not start watching the keys 1, 2 and 3 (the system refused a timer), so no card could be picked.";
-    message.englishAdvice = "Close some programs, then start Quorvel again.";
+    framework::AdviseClosingPrograms(message);
     message.systemError = error;
     return message;
 }
