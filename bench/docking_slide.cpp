@@ -195,7 +195,6 @@ Figures RunBareWindow(int runs) {
 
     特效类 effects;
     effects.EnableEdgeDocking(window, 1, kMargin, kHideDelayNeverDueMs, std::nullopt, 245, 483);
-    PumpUntil([] { return DockingState.screenWidth != 0; }, kSlideTimeoutMs);
     MoveWatcher watcher(window.window);
 
     std::printf("bare window (MainWindow's form, in this process), width %d:\n", framework::GetWidth(window));

@@ -1,5 +1,6 @@
 #include "effects/docking.h"
 
+#include "effects/docking_area.h"
 #include "effects/effects.h"
 #include "framework/runtime.h"
 #include "util/pumping_delay.h"
@@ -31,8 +32,6 @@ POINT ReadMouse() {
     return mouse;
 }
 
-int FullHeight() { return DockingState.screenHeight - DockingState.taskbarHeight; }
-
 bool ForegroundIsOwnProcess() {
     return GetWindowProcessId(GetForegroundWindow()) == static_cast<std::int32_t>(GetCurrentProcessId());
 }
@@ -42,27 +41,22 @@ bool OtherOwnWindowInFront(framework::Component docked) {
     return front != framework::ComponentHandle(docked) && ForegroundIsOwnProcess();
 }
 
-std::int32_t TaskbarHeight() {
-    RECT tray;
-    HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
-    return TaskbarHeightFrom(taskbar && GetWindowRect(taskbar, &tray) ? std::optional<RECT>(tray) : std::nullopt);
-}
+DockingArea AreaOfDockedWindow() { return DockingAreaOfWindow(framework::ComponentHandle(DockedComponent())); }
 
 bool SameSize(const RECT& a, const RECT& b) {
     return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
 }
 
+// The rectangle is fitted to the monitor it is most on, so a window can be dragged over to another.
 void OnDockedMoving(RECT& proposed) {
-    DockingState.taskbarHeight = TaskbarHeight();
     const framework::Component docked = DockedComponent();
-    const MovingAdjustment adjustment = AdjustMovingRectangle(proposed, ReadPlace(docked), DockingState.screenWidth,
-                                                              DockingState.screenHeight, DockingState.taskbarHeight,
-                                                              DockingState.savedHeight);
+    const MovingAdjustment adjustment =
+        AdjustMovingRectangle(proposed, ReadPlace(docked), DockingAreaOfRect(proposed), DockingState.savedHeight);
     const RECT asProposed = proposed;
     proposed = adjustment.rect;
     if (adjustment.restoresSavedHeight) {
         framework::SetHeight(docked, DockingState.savedHeight);
-        proposed.bottom = framework::GetHeight(docked);
+        proposed.bottom = proposed.top + framework::GetHeight(docked);
     }
     DockingState.moveSizeLoop.sizeToApply.reset();
     if (DockingState.moveSizeLoop.running && !SameSize(proposed, asProposed))
@@ -73,7 +67,7 @@ void OnDockedMoving(RECT& proposed) {
 void OnDockedEnterSizeMove() {
     DockingState.moveSizeLoop = {true, std::nullopt};
     const WindowPlace place = ReadPlace(DockedComponent());
-    if (KeepsHeightToGiveBack(place, DockingState.screenWidth, DockingState.hideMargin, FullHeight()))
+    if (KeepsHeightToGiveBack(place, AreaOfDockedWindow(), DockingState.hideMargin))
         DockingState.savedHeight = place.height;
 }
 
@@ -89,14 +83,14 @@ void OnDockedPositionChanging(WINDOWPOS& position) {
     loop.sizeToApply.reset();
 }
 
-void OnDockedMinMaxInfo(MINMAXINFO& info) {
+void OnDockedMinMaxInfo(HWND window, MINMAXINFO& info) {
     info.ptMinTrackSize = {DockingState.minTrackWidth, DockingState.minTrackHeight};
-    info.ptMaxTrackSize = {DockingState.screenWidth, DockingState.screenHeight - DockingState.taskbarHeight};
+    const RECT work = DockingAreaOfWindow(window).work;
+    info.ptMaxTrackSize = {work.right - work.left, work.bottom - work.top};
 }
 
 void RunMonitorPass() {
-    DockingState.screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    DockingState.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const DockingArea area = AreaOfDockedWindow();
     const POINT mouse = ReadMouse();
     PumpingDelay(kMonitorPassMs);
 
@@ -104,8 +98,8 @@ void RunMonitorPass() {
     const WindowPlace place = ReadPlace(docked);
     DockingState.state =
         StateAfterMonitorPass(DockingState.state, MouseInside(place, mouse), OtherOwnWindowInFront(docked));
-    switch (ChooseMonitorAction(DockingState.state, place, DockingState.screenWidth, DockingState.hideMargin,
-                                FullHeight(), QueryKeyState(kLeftMouseButton))) {
+    switch (ChooseMonitorAction(DockingState.state, place, area, DockingState.hideMargin,
+                                QueryKeyState(kLeftMouseButton))) {
     case MonitorAction::Slide: DelayedSlide(); break;
     case MonitorAction::SaveHeight: DockingState.savedHeight = place.height; break;
     case MonitorAction::None: break;
@@ -174,7 +168,7 @@ LRESULT CALLBACK DockingWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         if (lParam) OnDockedMoving(*reinterpret_cast<RECT*>(lParam));
         break;
     case WM_GETMINMAXINFO:
-        if (lParam) OnDockedMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+        if (lParam) OnDockedMinMaxInfo(hwnd, *reinterpret_cast<MINMAXINFO*>(lParam));
         break;
     case WM_ENTERSIZEMOVE: OnDockedEnterSizeMove(); break;
     case WM_EXITSIZEMOVE: DockingState.moveSizeLoop = {}; break;
@@ -204,14 +198,16 @@ void DelayedSlide() {
 
 std::int32_t SlideWindow() {
     if (DockingState.slideBusy.exchange(1) != 0) return 0;
+    // One slide, one edge: the area is read once, so it cannot change under a window on its way out.
+    const DockingArea area = AreaOfDockedWindow();
     std::int32_t passes = 0;
     for (;;) {
         const framework::Component docked = DockedComponent();
         const POINT mouse = ReadMouse();
         const WindowPlace place = ReadPlace(docked);
         DockingState.state = StateAfterSlidePass(DockingState.state, MouseInside(place, mouse));
-        const SlideMove move = NextSlideMove(DockingState.state, place, DockingState.screenWidth,
-                                             DockingState.hideMargin, DockingState.slideStep);
+        const SlideMove move =
+            NextSlideMove(DockingState.state, place, area, DockingState.hideMargin, DockingState.slideStep);
         ++passes;
         // At no edge (dragged away, say) there is nothing to slide: the monitor takes over again.
         if (move.axis == SlideAxis::None || ApplySlideMove(docked, move)) break;
@@ -226,9 +222,10 @@ void RevealDockedWindow() {
     const framework::Component docked = DockedComponent();
     if (!framework::ComponentExists(docked) || DockingState.slideBusy.exchange(1) != 0) return;
     const WindowPlace place = ReadPlace(docked);
-    if (IsHidden(place, DockingState.screenWidth, DockingState.hideMargin)) {
-        const SlideMove out = NextSlideMove(DockingPhase::Hovered, place, DockingState.screenWidth,
-                                            DockingState.hideMargin, DockingState.slideStep);
+    const DockingArea area = AreaOfDockedWindow();
+    if (IsHidden(place, area, DockingState.hideMargin)) {
+        const SlideMove out =
+            NextSlideMove(DockingPhase::Hovered, place, area, DockingState.hideMargin, DockingState.slideStep);
         WriteAxis(docked, out.axis, out.limit);
     }
     DockingState.delayStart = 0;

@@ -3,7 +3,8 @@
 // the left and right edges, and slides out to a thin strip when the mouse leaves it at an edge.
 //
 // The window procedure runs on the window's own thread, the monitor on a thread of its own. Every
-// value they share is one 32-bit value written whole (an atomic); no lock is taken.
+// value they share is one 32-bit value written whole (an atomic); no lock is taken. Where the window
+// docks (the work area of its monitor, docking_area.h) is not shared: each reads it where it decides.
 
 #include <windows.h>
 
@@ -24,9 +25,6 @@ struct DockingValues {
     std::atomic<std::int32_t> slideStep{0};   // base pixels of one slide pass
     std::atomic<std::int32_t> minTrackWidth{0};
     std::atomic<std::int32_t> minTrackHeight{0};
-    std::atomic<std::int32_t> taskbarHeight{0};
-    std::atomic<std::int32_t> screenWidth{0};
-    std::atomic<std::int32_t> screenHeight{0};
     // The height from before the window took the full height: kept by the monitor while the left
     // button is down over the window, and by the window's thread when a move-size loop starts.
     std::atomic<std::int32_t> savedHeight{0};

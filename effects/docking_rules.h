@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "util/win_values.h"
 
@@ -29,10 +30,23 @@ DockingSettings DockingSettingsFor(int width, std::optional<std::int32_t> hideMa
                                    std::optional<std::int32_t> minTrackWidth,
                                    std::optional<std::int32_t> minTrackHeight);
 
-constexpr std::int32_t kTaskbarHeightWithoutTray = 30;
+// Where a window docks: the work area of the monitor it is on (the monitor less its taskbar), that
+// monitor's own bottom, which bounds a window dragged down (it may cover a bottom taskbar), and which
+// sides of the monitor are edges of the desktop. A side that another monitor lies beyond neither
+// docks nor holds a dragged window back, so the window can go over to that monitor.
+struct DockingArea {
+    RECT work{};
+    int monitorBottom = 0;
+    bool openLeft = true, openTop = true, openRight = true, openBottom = true;
+};
 
-// The height of the taskbar's rectangle, when it could be read.
-std::int32_t TaskbarHeightFrom(std::optional<RECT> taskbar);
+// The height a window takes at the left and right edges.
+int FullHeight(const DockingArea& area);
+
+// The area of a monitor from its rectangle, the work area the system gives for it, the taskbar's
+// rectangle when one was found, and every monitor's rectangle. A taskbar that lies along a whole
+// side of the monitor is kept out of the work area even where the system's work area takes it in.
+DockingArea DockingAreaFrom(RECT monitor, RECT work, std::optional<RECT> taskbar, std::span<const RECT> monitors);
 
 struct MovingAdjustment {
     RECT rect{};
@@ -41,15 +55,15 @@ struct MovingAdjustment {
     bool restoresSavedHeight = false;
 };
 
-MovingAdjustment AdjustMovingRectangle(const RECT& proposed, WindowPlace place, int screenWidth, int screenHeight,
-                                       int taskbarHeight, int savedHeight);
+MovingAdjustment AdjustMovingRectangle(const RECT& proposed, WindowPlace place, const DockingArea& area,
+                                       int savedHeight);
 
 // Both ends included.
 bool MouseInside(WindowPlace place, POINT mouse);
-bool AtEdge(WindowPlace place, int screenWidth);
-bool IsHidden(WindowPlace place, int screenWidth, int hideMargin);
+bool AtEdge(WindowPlace place, const DockingArea& area);
+bool IsHidden(WindowPlace place, const DockingArea& area, int hideMargin);
 // A height to give back when the window leaves full height: one it has while shown and not stretched.
-bool KeepsHeightToGiveBack(WindowPlace place, int screenWidth, int hideMargin, int fullHeight);
+bool KeepsHeightToGiveBack(WindowPlace place, const DockingArea& area, int hideMargin);
 
 // otherOwnWindowInFront: the foreground window belongs to this process and is not the docked window.
 DockingPhase StateAfterMonitorPass(DockingPhase state, bool mouseInside, bool otherOwnWindowInFront);
@@ -58,8 +72,8 @@ DockingPhase StateAfterSlidePass(DockingPhase state, bool mouseInside);
 
 enum class MonitorAction { None, Slide, SaveHeight };
 
-MonitorAction ChooseMonitorAction(DockingPhase state, WindowPlace place, int screenWidth, int hideMargin,
-                                  int fullHeight, bool leftButtonDown);
+MonitorAction ChooseMonitorAction(DockingPhase state, WindowPlace place, const DockingArea& area, int hideMargin,
+                                  bool leftButtonDown);
 
 // Wrap-safe: the tick count turns over after 49.7 days.
 bool SlideIsDue(std::uint32_t now, std::uint32_t delayStart, std::int32_t hideDelay);
@@ -74,5 +88,6 @@ struct SlideMove {
     SlideStop stop = SlideStop::Below;
 };
 
-SlideMove NextSlideMove(DockingPhase state, WindowPlace place, int screenWidth, int hideMargin, int slideStep);
+SlideMove NextSlideMove(DockingPhase state, WindowPlace place, const DockingArea& area, int hideMargin,
+                        int slideStep);
 bool SlidePassesLimit(const SlideMove& move, std::int32_t readBack);

@@ -36,14 +36,21 @@ void MoveCursorTo(int x, int y) {
     mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
 }
 
-FakeTaskbar::FakeTaskbar(int height) {
+FakeTaskbar::FakeTaskbar(int thickness, ScreenSide side, RECT monitor) {
+    RECT bar = monitor;
+    switch (side) {
+    case ScreenSide::Bottom: bar.top = bar.bottom - thickness; break;
+    case ScreenSide::Top: bar.bottom = bar.top + thickness; break;
+    case ScreenSide::Left: bar.right = bar.left + thickness; break;
+    case ScreenSide::Right: bar.left = bar.right - thickness; break;
+    }
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "Shell_TrayWnd";
     RegisterClassA(&windowClass);
-    window_ = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, kScreenHeight - height, kScreenWidth,
-                              height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    window_ = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, bar.left, bar.top, bar.right - bar.left,
+                              bar.bottom - bar.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 FakeTaskbar::~FakeTaskbar() {
@@ -144,8 +151,6 @@ framework::Component DockedWindowTest::Dock(int left, int top, int width, int he
     const framework::Component window = MakeWindow(left, top, width, height);
     EXPECT_EQ(Enable(window), 1);
     SetForegroundWindow(window.window);
-    // The first pass of the monitor stores the screen's size.
-    EXPECT_TRUE(PumpUntil([] { return DockingState.screenWidth != 0; }));
     return window;
 }
 
@@ -213,7 +218,6 @@ void DockedPanelTest::DockPanel() {
     DockingState.savedHeight = 0;
     ASSERT_EQ(Enable(panel_), 1);
     SetForegroundWindow(panel_.window);
-    ASSERT_TRUE(PumpUntil([] { return DockingState.screenWidth != 0; }));
     PumpFor(100);
 }
 

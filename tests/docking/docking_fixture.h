@@ -36,11 +36,16 @@ WNDPROC WindowProcOf(HWND window);
 // SetCursorPos alone is not reported as a move everywhere; a null relative move is.
 void MoveCursorTo(int x, int y);
 
-// A stand-in for the taskbar, found by its class name as the real one is. Wine's desktop keeps a
-// hidden "Shell_TrayWnd" with an empty rectangle (a taskbar 0 pixels high); this one comes first.
+enum class ScreenSide { Bottom, Top, Left, Right };
+
+// A stand-in for the taskbar, found by its class name as the real one is, along a whole side of the
+// 1600 x 900 screen (or of the given monitor). Wine's desktop keeps a hidden "Shell_TrayWnd" with an
+// empty rectangle; this one comes first. Wine's work area does not follow it, so docking finds the
+// taskbar by its window only.
 class FakeTaskbar {
 public:
-    explicit FakeTaskbar(int height);
+    explicit FakeTaskbar(int thickness, ScreenSide side = ScreenSide::Bottom,
+                         RECT monitor = {0, 0, kScreenWidth, kScreenHeight});
     ~FakeTaskbar();
     FakeTaskbar(const FakeTaskbar&) = delete;
     FakeTaskbar& operator=(const FakeTaskbar&) = delete;

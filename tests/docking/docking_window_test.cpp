@@ -47,14 +47,65 @@ TEST_F(DockedWindowTest, DraggingKeepsTheWindowOnTheScreenAndSnapsItToTheSides) 
 
 TEST_F(DockedWindowTest, TheTaskbarIsLookedUpOnEveryMove) {
     const framework::Component window = Dock(500, 200);
+    const RECT pastTheLeft{-1, 100, 242, 578};
     {
         const FakeTaskbar taskbar(44);
-        EXPECT_TRUE(SameRect(Moving(window, {-1, 100, 242, 578}), {0, 0, kWindowWidth, kScreenHeight - 44}));
-        EXPECT_EQ(DockingState.taskbarHeight, 44);
+        EXPECT_TRUE(SameRect(Moving(window, pastTheLeft), {0, 0, kWindowWidth, kScreenHeight - 44}));
     }
     const FakeTaskbar taller(60);
-    Moving(window, {500, 200, 743, 678});
-    EXPECT_EQ(DockingState.taskbarHeight, 60);
+    EXPECT_TRUE(SameRect(Moving(window, pastTheLeft), {0, 0, kWindowWidth, kScreenHeight - 60}));
+}
+
+// Wherever the taskbar is, the edges are those of the screen less the taskbar and the full height
+// is that of the screen less the taskbar: beside a taskbar at the side, the whole screen's height.
+TEST_F(DockedWindowTest, ATaskbarAtAnySideBoundsTheEdgesAndTheFullHeight) {
+    constexpr int kBar = 40;
+    struct Case {
+        const char* what;
+        ScreenSide side;
+        RECT work;
+    };
+    const Case cases[] = {
+        {"bottom", ScreenSide::Bottom, {0, 0, kScreenWidth, kScreenHeight - kBar}},
+        {"top", ScreenSide::Top, {0, kBar, kScreenWidth, kScreenHeight}},
+        {"left", ScreenSide::Left, {kBar, 0, kScreenWidth, kScreenHeight}},
+        {"right", ScreenSide::Right, {0, 0, kScreenWidth - kBar, kScreenHeight}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FakeTaskbar taskbar(kBar, c.side);
+        const framework::Component window = Dock(500, 200);
+        const RECT& work = c.work;
+        const int full = work.bottom - work.top;
+        EXPECT_TRUE(SameRect(Moving(window, {work.left - 3, 150, work.left + 240, 628}),
+                             {work.left, work.top, work.left + kWindowWidth, work.top + full}));
+        EXPECT_TRUE(SameRect(Moving(window, {work.right - 240, 150, work.right + 3, 628}),
+                             {work.right - kWindowWidth, work.top, work.right, work.top + full}));
+        EXPECT_TRUE(SameRect(Moving(window, {700, work.top - 20, 943, work.top + 458}),
+                             {700, work.top, 943, work.top + kWindowHeight}));
+        // Dragged down it may cover a taskbar at the bottom, as ever, but goes no lower than the screen.
+        EXPECT_TRUE(SameRect(Moving(window, {700, 430, 943, 908}),
+                             {700, kScreenHeight - kWindowHeight, 943, kScreenHeight}));
+        MINMAXINFO limits{};
+        SendMessageA(window.window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        EXPECT_EQ(limits.ptMaxTrackSize.x, work.right - work.left);
+        EXPECT_EQ(limits.ptMaxTrackSize.y, full);
+
+        // At the taskbar's side (the left one below a bottom taskbar) the strip stays beside it.
+        const bool atTop = c.side == ScreenSide::Top;
+        const bool atRight = c.side == ScreenSide::Right;
+        const POINT start = atTop ? POINT{600, work.top} : POINT{atRight ? work.right - kWindowWidth : work.left, 100};
+        const POINT hidden = atTop     ? POINT{600, work.top + kMargin - kWindowHeight}
+                             : atRight ? POINT{work.right - kMargin, 100}
+                                       : POINT{work.left + kMargin - kWindowWidth, 100};
+        const POINT onStrip = atTop ? POINT{700, work.top + 10} : POINT{atRight ? work.right - 10 : work.left + 10, 300};
+        SetWindowPos(window.window, nullptr, start.x, start.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        HoverThenLeave(window);
+        EXPECT_TRUE(WaitForPlace(window, hidden.x, hidden.y));
+        SetCursorPos(onStrip.x, onStrip.y);
+        EXPECT_TRUE(WaitForPlace(window, start.x, start.y));
+        Undock();
+    }
 }
 
 TEST_F(DockedWindowTest, FullHeightWindowDraggedOffItsEdgeGetsItsHeightBack) {

@@ -19,6 +19,8 @@ namespace {
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 900;
 constexpr int kMargin = 30;
+// One monitor, 1600 x 900, with a taskbar 30 pixels high at the bottom.
+const DockingArea kScreen{{0, 0, kScreenWidth, kScreenHeight - 30}, kScreenHeight};
 constexpr int kStep = 24;  // a 243-pixel window at the default 10 percent
 
 TEST(DockingSettings, DefaultsAndGivenValues) {
@@ -53,7 +55,7 @@ TEST(DockingSettings, DefaultsAndGivenValues) {
 }
 
 TEST(DockingMoving, ProposedRectangles) {
-    const int taskbar = 30, full = kScreenHeight - taskbar;
+    const int full = kScreenHeight - 30;
     const WindowPlace normal{500, 200, 243, 478};
     struct Case {
         const char* what;
@@ -88,17 +90,123 @@ TEST(DockingMoving, ProposedRectangles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const MovingAdjustment a =
-            AdjustMovingRectangle(c.proposed, c.place, kScreenWidth, kScreenHeight, taskbar, c.saved);
+            AdjustMovingRectangle(c.proposed, c.place, kScreen, c.saved);
         EXPECT_EQ(a.rect, c.expected);
         EXPECT_EQ(a.restoresSavedHeight, c.restores);
     }
 }
 
-TEST(DockingMoving, TaskbarHeight) {
-    EXPECT_EQ(TaskbarHeightFrom(std::nullopt), 30);
-    EXPECT_EQ(TaskbarHeightFrom(RECT{0, 860, 1600, 900}), 40);
-    // Wine's desktop keeps a hidden "Shell_TrayWnd" with an empty rectangle: its height is 0.
-    EXPECT_EQ(TaskbarHeightFrom(RECT{0, 0, 0, 0}), 0);
+TEST(DockingArea, TheWorkAreaLessATaskbarAlongAWholeSide) {
+    const RECT monitor{0, 0, 1600, 900};
+    struct Case {
+        const char* what;
+        RECT work;
+        std::optional<RECT> taskbar;
+        RECT expected;
+    };
+    const std::vector<Case> cases = {
+        {"bottom", monitor, RECT{0, 860, 1600, 900}, {0, 0, 1600, 860}},
+        {"top", monitor, RECT{0, 0, 1600, 40}, {0, 40, 1600, 900}},
+        {"left", monitor, RECT{0, 0, 60, 900}, {60, 0, 1600, 900}},
+        {"right", monitor, RECT{1540, 0, 1600, 900}, {0, 0, 1540, 900}},
+        {"no taskbar window", monitor, std::nullopt, monitor},
+        // Wine's desktop keeps a hidden "Shell_TrayWnd" with an empty rectangle.
+        {"an empty taskbar", monitor, RECT{0, 0, 0, 0}, monitor},
+        // Windows' work area leaves the taskbar out already: it is not taken twice.
+        {"left out already", {0, 0, 1600, 860}, RECT{0, 860, 1600, 900}, {0, 0, 1600, 860}},
+        {"an auto-hidden taskbar's strip", monitor, RECT{0, 898, 1600, 938}, {0, 0, 1600, 898}},
+        {"along part of a side", monitor, RECT{200, 860, 1400, 900}, monitor},
+        {"over the whole monitor", monitor, monitor, monitor},
+        {"an application bar as well", {0, 0, 1500, 900}, RECT{0, 860, 1600, 900}, {0, 0, 1500, 860}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DockingArea area = DockingAreaFrom(monitor, c.work, c.taskbar, std::vector<RECT>{monitor});
+        EXPECT_EQ(area.work, c.expected);
+        EXPECT_EQ(area.monitorBottom, 900);
+        EXPECT_TRUE(area.openLeft && area.openTop && area.openRight && area.openBottom);
+    }
+    // The taskbar of another monitor takes nothing from this one.
+    const RECT second{1600, 0, 2880, 1024};
+    EXPECT_EQ(DockingAreaFrom(second, second, RECT{0, 860, 1600, 900}, std::vector<RECT>{monitor, second}).work,
+              second);
+}
+
+TEST(DockingArea, ASideAnotherMonitorLiesBeyondIsNoEdge) {
+    struct Case {
+        const char* what;
+        RECT monitor;
+        std::vector<RECT> monitors;
+        bool left, top, right, bottom;
+    };
+    const RECT primary{0, 0, 1600, 900};
+    const std::vector<Case> cases = {
+        {"alone", primary, {primary}, true, true, true, true},
+        {"left of another", primary, {primary, {1600, 0, 2880, 1024}}, true, true, false, true},
+        {"right of another", {1600, 0, 2880, 1024}, {primary, {1600, 0, 2880, 1024}}, false, true, true, true},
+        {"beside one that is lower down", primary, {primary, {1600, 600, 2880, 1624}}, true, true, false, true},
+        {"above another", primary, {primary, {0, 900, 1600, 1800}}, true, true, true, false},
+        {"below another, to its left", primary, {{-1920, -1080, 0, 0}, primary, {-1280, -1024, 320, 0}}, true, false,
+         true, true},
+        {"touching at a corner only", primary, {primary, {1600, 900, 2880, 1924}}, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DockingArea area = DockingAreaFrom(c.monitor, c.monitor, std::nullopt, c.monitors);
+        EXPECT_EQ(area.openLeft, c.left);
+        EXPECT_EQ(area.openTop, c.top);
+        EXPECT_EQ(area.openRight, c.right);
+        EXPECT_EQ(area.openBottom, c.bottom);
+    }
+}
+
+// A taskbar at any side, and monitors side by side: the edges and the full height come from the area.
+TEST(DockingArea, DragsHidingAndSlidesFollowTheArea) {
+    const DockingArea leftTaskbar{{60, 0, 1600, 900}, 900};
+    const DockingArea topTaskbar{{0, 40, 1600, 900}, 900};
+    const DockingArea rightTaskbar{{0, 0, 1540, 900}, 900};
+    const DockingArea leftMonitor{{0, 0, 1600, 870}, 900, true, true, false, true};
+    const DockingArea rightMonitor{{1600, 0, 2880, 1024}, 1024, false, true, true, true};
+    const WindowPlace normal{500, 200, 243, 478};
+    struct Moving {
+        const char* what;
+        const DockingArea* area;
+        RECT proposed, expected;
+    };
+    const std::vector<Moving> drags = {
+        // Not a height of 0: the full height beside a taskbar at the side is the monitor's.
+        {"left taskbar, to the left", &leftTaskbar, {40, 300, 283, 778}, {60, 0, 303, 900}},
+        {"left taskbar, to the right", &leftTaskbar, {1360, 300, 1603, 778}, {1357, 0, 1600, 900}},
+        {"right taskbar, to the right", &rightTaskbar, {1300, 300, 1543, 778}, {1297, 0, 1540, 900}},
+        {"top taskbar, above", &topTaskbar, {600, 20, 843, 498}, {600, 40, 843, 518}},
+        {"top taskbar, to the left", &topTaskbar, {-5, 300, 238, 778}, {0, 40, 243, 900}},
+        {"top taskbar, below", &topTaskbar, {600, 450, 843, 928}, {600, 422, 843, 900}},
+        {"over to the right monitor", &leftMonitor, {1400, 300, 1643, 778}, {1400, 300, 1643, 778}},
+        {"over to the left monitor", &rightMonitor, {1590, 300, 1833, 778}, {1590, 300, 1833, 778}},
+        {"the right monitor's right edge", &rightMonitor, {2640, 300, 2883, 778}, {2637, 0, 2880, 1024}},
+        {"below the right monitor", &rightMonitor, {1700, 600, 1943, 1078}, {1700, 546, 1943, 1024}},
+    };
+    for (const Moving& c : drags) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AdjustMovingRectangle(c.proposed, normal, *c.area, 478).rect, c.expected);
+    }
+    // Full height beside a top taskbar, dragged off the edge: the saved height from the area's top.
+    const MovingAdjustment back =
+        AdjustMovingRectangle({20, 60, 263, 920}, {0, 40, 243, 860}, topTaskbar, 478);
+    EXPECT_EQ(back.rect, (RECT{20, 40, 263, 518}));
+    EXPECT_TRUE(back.restoresSavedHeight);
+
+    EXPECT_TRUE(IsHidden({60 + kMargin - 243, 100, 243, 478}, leftTaskbar, kMargin));
+    EXPECT_FALSE(IsHidden({kMargin - 243, 100, 243, 478}, leftTaskbar, kMargin));
+    EXPECT_TRUE(IsHidden({600, 40 + kMargin - 478, 243, 478}, topTaskbar, kMargin));
+    // At the side between the monitors nothing hides, nor counts as hidden.
+    EXPECT_FALSE(AtEdge({1357, 100, 243, 478}, leftMonitor));
+    EXPECT_FALSE(IsHidden({1600 - kMargin, 100, 243, 478}, leftMonitor, kMargin));
+    EXPECT_EQ(ChooseMonitorAction(DockingPhase::Left, {1357, 100, 243, 478}, leftMonitor, kMargin, false),
+              MonitorAction::None);
+    EXPECT_EQ(NextSlideMove(DockingPhase::Left, {1600, 100, 243, 478}, rightMonitor, kMargin, kStep).axis,
+              SlideAxis::None);
+    EXPECT_TRUE(AtEdge({1600, 0, 243, 478}, rightMonitor));
 }
 
 TEST(DockingPlace, InsideEdgeHiddenAndHeightToGiveBack) {
@@ -128,9 +236,9 @@ TEST(DockingPlace, InsideEdgeHiddenAndHeightToGiveBack) {
         SCOPED_TRACE(testing::Message() << "place " << c.place.left << "," << c.place.top << " height "
                                         << c.place.height << " mouse " << c.mouse.x << "," << c.mouse.y);
         EXPECT_EQ(MouseInside(c.place, c.mouse), c.inside);
-        EXPECT_EQ(AtEdge(c.place, kScreenWidth), c.atEdge);
-        EXPECT_EQ(IsHidden(c.place, kScreenWidth, kMargin), c.hidden);
-        EXPECT_EQ(KeepsHeightToGiveBack(c.place, kScreenWidth, kMargin, full), c.keepsHeight);
+        EXPECT_EQ(AtEdge(c.place, kScreen), c.atEdge);
+        EXPECT_EQ(IsHidden(c.place, kScreen, kMargin), c.hidden);
+        EXPECT_EQ(KeepsHeightToGiveBack(c.place, kScreen, kMargin), c.keepsHeight);
     }
 }
 
@@ -184,7 +292,7 @@ TEST(DockingMonitor, WhichSlideRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << static_cast<int>(c.state) << " at " << c.place.left << ","
                                         << c.place.top);
-        EXPECT_EQ(ChooseMonitorAction(c.state, c.place, kScreenWidth, kMargin, full, c.button), c.expected);
+        EXPECT_EQ(ChooseMonitorAction(c.state, c.place, kScreen, kMargin, c.button), c.expected);
     }
 }
 
@@ -203,9 +311,9 @@ struct SlideRun {
 };
 
 // Runs one slide on a window held as values, as SlideWindow does on a real one.
-SlideRun RunSlide(DockingPhase state, WindowPlace place) {
+SlideRun RunSlide(DockingPhase state, WindowPlace place, const DockingArea& area = kScreen) {
     for (int passes = 1; passes < 1000; ++passes) {
-        const SlideMove move = NextSlideMove(state, place, kScreenWidth, kMargin, kStep);
+        const SlideMove move = NextSlideMove(state, place, area, kMargin, kStep);
         int& axis = move.axis == SlideAxis::Left ? place.left : place.top;
         if (move.axis == SlideAxis::None) return {place, -1};
         axis = move.target;
@@ -225,7 +333,10 @@ TEST(DockingSlide, WholeSlidesEndAtTheStripOrTheEdge) {
         WindowPlace start;
         WindowPlace end;
         int passes;
+        DockingArea area = kScreen;
     };
+    const DockingArea leftTaskbar{{60, 0, 1600, 900}, 900};
+    const DockingArea topTaskbar{{0, 40, 1600, 900}, 900};
     const std::vector<Case> cases = {
         // S + 1 = 25 a pass sideways, S + 3 = 27 up, trunc(S + H / W) = 26 down.
         {"hide left", P::Left, {0, 100, 243, 478}, {-213, 100, 243, 478}, 9},
@@ -235,10 +346,15 @@ TEST(DockingSlide, WholeSlidesEndAtTheStripOrTheEdge) {
         {"show left", P::Hovered, {-213, 100, 243, 478}, {0, 100, 243, 478}, 9},
         {"show right", P::Hovered, {1570, 100, 243, 478}, {1357, 100, 243, 478}, 9},
         {"show down", P::Hovered, {600, -448, 243, 478}, {600, 0, 243, 478}, 18},
+        // The strip stays beside a taskbar at the side or the top.
+        {"hide left of a left taskbar", P::Left, {60, 100, 243, 478}, {-153, 100, 243, 478}, 9, leftTaskbar},
+        {"show from a left taskbar", P::Hovered, {-153, 100, 243, 478}, {60, 100, 243, 478}, 9, leftTaskbar},
+        {"hide under a top taskbar", P::Left, {600, 40, 243, 478}, {600, -408, 243, 478}, 17, topTaskbar},
+        {"show from a top taskbar", P::Hovered, {600, -408, 243, 478}, {600, 40, 243, 478}, 18, topTaskbar},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const SlideRun run = RunSlide(c.state, c.start);
+        const SlideRun run = RunSlide(c.state, c.start, c.area);
         EXPECT_EQ(run.end.left, c.end.left);
         EXPECT_EQ(run.end.top, c.end.top);
         EXPECT_EQ(run.passes, c.passes);
@@ -247,20 +363,20 @@ TEST(DockingSlide, WholeSlidesEndAtTheStripOrTheEdge) {
 
 TEST(DockingSlide, OnePassArithmetic) {
     // Truncation toward zero: -448 + 478 / 243 + 24 = -422.03 becomes -422.
-    SlideMove down = NextSlideMove(DockingPhase::Hovered, {600, -448, 243, 478}, kScreenWidth, kMargin, kStep);
+    SlideMove down = NextSlideMove(DockingPhase::Hovered, {600, -448, 243, 478}, kScreen, kMargin, kStep);
     EXPECT_EQ(down.axis, SlideAxis::Top);
     EXPECT_EQ(down.target, -422);
     // A window wider than high moves the step alone.
-    down = NextSlideMove(DockingPhase::Hovered, {600, -10, 500, 40}, kScreenWidth, kMargin, kStep);
+    down = NextSlideMove(DockingPhase::Hovered, {600, -10, 500, 40}, kScreen, kMargin, kStep);
     EXPECT_EQ(down.target, 14);
     // Exactly on the strip's limit is not yet past it at the left and right, but is at the top.
     EXPECT_FALSE(SlidePassesLimit({SlideAxis::Left, 0, -213, SlideStop::Below}, -213));
     EXPECT_TRUE(SlidePassesLimit({SlideAxis::Top, 0, -448, SlideStop::AtOrBelow}, -448));
     EXPECT_FALSE(SlidePassesLimit({SlideAxis::Left, 0, 1570, SlideStop::Above}, 1570));
     // Away from every edge nothing moves; a state with nothing pending moves nothing either.
-    EXPECT_EQ(NextSlideMove(DockingPhase::Left, {600, 200, 243, 478}, kScreenWidth, kMargin, kStep).axis,
+    EXPECT_EQ(NextSlideMove(DockingPhase::Left, {600, 200, 243, 478}, kScreen, kMargin, kStep).axis,
               SlideAxis::None);
-    EXPECT_EQ(NextSlideMove(DockingPhase::Idle, {0, 200, 243, 478}, kScreenWidth, kMargin, kStep).axis,
+    EXPECT_EQ(NextSlideMove(DockingPhase::Idle, {0, 200, 243, 478}, kScreen, kMargin, kStep).axis,
               SlideAxis::None);
 }
 
