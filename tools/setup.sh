@@ -2,7 +2,8 @@
 # Installs what building and running Quorvel under Wine needs. Idempotent and quick when all is present.
 set -euo pipefail
 
-packages=(cmake g++ g++-mingw-w64-i686-posix wine wine32:i386 xvfb xdotool googletest fonts-wqy-microhei imagemagick locales)
+packages=(cmake g++ g++-mingw-w64-i686-posix wine wine32:i386 xvfb xdotool googletest fonts-wqy-microhei imagemagick locales
+          libxrandr2:i386 libxinerama1:i386 x11-xserver-utils)
 
 missing=()
 for p in "${packages[@]}"; do
