@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -149,8 +150,8 @@ TEST(PendingMessages, HandlesAllAndLeavesQuitQueued) {
 
 framework::PlayerMessage TestMessage() {
     framework::PlayerMessage message;
-    message.chineseWhat = "\xB2\xE2\xCA\xD4";  // "测试" in code page 936
-    message.chineseAdvice = "\xC7\xEB";       // "请"
+    message.chineseWhat = "测试";
+    message.chineseAdvice = "请";
     message.englishWhat = "Test failure: the frobnicator is missing:";
     message.englishAdvice = "Fit a new one.";
     message.subject = L"C:\\\u6E38\u620F\\frobnicator";
@@ -245,14 +246,44 @@ TEST(FatalError, ShowsTheMessageRunsTheExitRoutineOnceAndEnds) {
     DeleteFileA(ScratchPath("exit-routine").c_str());
 }
 
+BOOL CALLBACK FindOwnMessageBox(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (process != GetCurrentProcessId() || std::string(className) != "#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+HWND OwnMessageBox() {
+    HWND found = nullptr;
+    EnumWindows(FindOwnMessageBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Waits up to 10 s for a box of this process to be shown (or, with shown false, for none to be).
+HWND AwaitOwnMessageBox(bool shown) {
+    for (int waited = 0; waited < 10000; waited += 20) {
+        HWND box = OwnMessageBox();
+        if ((box != nullptr) == shown) return box;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
 QUORVEL_CHILD(WarningChild) {
     framework::Initialise();
     framework::SetExitRoutine(AppendExitMark);
     framework::ShowPlayerMessage(TestMessage());
-    return 5;  // goes on once the player has read it
+    // The warning is shown on a thread of its own: the child lives on until it has been read (a box
+    // dismissed before it was seen here costs only the wait).
+    AwaitOwnMessageBox(true);
+    AwaitOwnMessageBox(false);
+    return 5;
 }
 
-TEST(PlayerMessage, AWarningIsShownAndTheToolGoesOn) {
+TEST(PlayerMessage, AWarningIsShownWhileTheCallerGoesOn) {
     DeleteFileA(ScratchPath("exit-routine").c_str());
     const ChildResult child = RunChild("WarningChild");
     EXPECT_EQ(child.exitCode, 5u);
@@ -261,6 +292,26 @@ TEST(PlayerMessage, AWarningIsShownAndTheToolGoesOn) {
     EXPECT_NE(child.messageBoxText.find(L"the frobnicator is missing"), std::wstring::npos) << child.messageBoxText;
     EXPECT_NE(child.messageBoxText.find(L"\u6D4B\u8BD5"), std::wstring::npos) << child.messageBoxText;
     EXPECT_EQ(CountExitMarks(), 0) << "the exit routine is the end's, not a warning's";
+}
+
+// Here nothing dismisses the box but the test: the caller, on any thread, is back while it is shown.
+TEST(PlayerMessage, AWarningNeverHoldsUpTheCallersThread) {
+    std::atomic<bool> returned{false};
+    bool shown = false;
+    std::thread caller([&returned, &shown] {
+        shown = framework::ShowPlayerMessage(TestMessage());
+        returned = true;
+    });
+    const HWND box = AwaitOwnMessageBox(true);
+    ASSERT_NE(box, nullptr);
+    for (int waited = 0; !returned && waited < 10000; waited += 20) Sleep(20);
+    EXPECT_TRUE(returned) << "the caller waited for the player";
+    EXPECT_TRUE(IsWindow(box));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    caller.join();
+    EXPECT_TRUE(shown);
+    for (int waited = 0; IsWindow(box) && waited < 10000; waited += 20) Sleep(20);
+    EXPECT_FALSE(IsWindow(box));
 }
 
 // The loop answers a signalled object on its own thread while it waits for messages.
