@@ -15,6 +15,7 @@
 #include "framework/runtime.h"
 #include "framework/window.h"
 #include "support/child_process.h"
+#include "support/failing_calls.h"
 #include "support/message_queue.h"
 
 namespace {
@@ -256,17 +257,12 @@ BOOL CALLBACK FindOwnMessageBox(HWND window, LPARAM found) {
     return FALSE;
 }
 
-HWND OwnMessageBox() {
-    HWND found = nullptr;
-    EnumWindows(FindOwnMessageBox, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// Waits up to 10 s for a box of this process to be shown (or, with shown false, for none to be).
-HWND AwaitOwnMessageBox(bool shown) {
+// Waits up to 10 s for a box of this process to be shown.
+HWND AwaitOwnMessageBox() {
     for (int waited = 0; waited < 10000; waited += 20) {
-        HWND box = OwnMessageBox();
-        if ((box != nullptr) == shown) return box;
+        HWND found = nullptr;
+        EnumWindows(FindOwnMessageBox, reinterpret_cast<LPARAM>(&found));
+        if (found) return found;
         Sleep(20);
     }
     return nullptr;
@@ -275,18 +271,17 @@ HWND AwaitOwnMessageBox(bool shown) {
 QUORVEL_CHILD(WarningChild) {
     framework::Initialise();
     framework::SetExitRoutine(AppendExitMark);
-    framework::ShowPlayerMessage(TestMessage());
+    if (!framework::ShowPlayerMessage(TestMessage())) return 7;
     // The warning is shown on a thread of its own: the child lives on until it has been read (a box
-    // dismissed before it was seen here costs only the wait).
-    AwaitOwnMessageBox(true);
-    AwaitOwnMessageBox(false);
+    // read before it was seen here costs only the wait).
+    AwaitOwnMessageBoxRead(10000);
     return 5;
 }
 
 TEST(PlayerMessage, AWarningIsShownWhileTheCallerGoesOn) {
     DeleteFileA(ScratchPath("exit-routine").c_str());
     const ChildResult child = RunChild("WarningChild");
-    EXPECT_EQ(child.exitCode, 5u);
+    EXPECT_EQ(child.exitCode, 5u) << "7: no thread started";
     EXPECT_EQ(child.messageBoxCount, 1);
     EXPECT_EQ(child.messageBoxText.find(L"cannot go on"), std::wstring::npos) << child.messageBoxText;
     EXPECT_NE(child.messageBoxText.find(L"the frobnicator is missing"), std::wstring::npos) << child.messageBoxText;
@@ -302,7 +297,7 @@ TEST(PlayerMessage, AWarningNeverHoldsUpTheCallersThread) {
         shown = framework::ShowPlayerMessage(TestMessage());
         returned = true;
     });
-    const HWND box = AwaitOwnMessageBox(true);
+    const HWND box = AwaitOwnMessageBox();
     ASSERT_NE(box, nullptr);
     for (int waited = 0; !returned && waited < 10000; waited += 20) Sleep(20);
     EXPECT_TRUE(returned) << "the caller waited for the player";
@@ -312,6 +307,19 @@ TEST(PlayerMessage, AWarningNeverHoldsUpTheCallersThread) {
     EXPECT_TRUE(shown);
     for (int waited = 0; IsWindow(box) && waited < 10000; waited += 20) Sleep(20);
     EXPECT_FALSE(IsWindow(box));
+}
+
+QUORVEL_CHILD(WarningWithoutAThreadChild) {
+    const FailingCalls calls;
+    FailingCalls::FailCreateThread(1);
+    return framework::ShowPlayerMessage(TestMessage()) ? 9 : 10;
+}
+
+// The caller must not wait, so without a thread to spare nothing is shown.
+TEST(PlayerMessage, WithoutAThreadToSpareNothingIsShown) {
+    const ChildResult refused = RunChild("WarningWithoutAThreadChild");
+    EXPECT_EQ(refused.exitCode, 10u);
+    EXPECT_EQ(refused.messageBoxCount, 0);
 }
 
 // The loop answers a signalled object on its own thread while it waits for messages.
