@@ -4,10 +4,12 @@
 #include <ole2.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
+#include "framework/handles.h"
 #include "framework/window.h"
 
 namespace framework {
@@ -55,6 +57,12 @@ void ShowMessageBox(const PlayerMessage& message, bool fatal) {
                 MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | (fatal ? MB_ICONERROR : MB_ICONWARNING));
 }
 
+DWORD WINAPI ShowWarningOnItsOwnThread(void* parameter) {
+    const std::unique_ptr<PlayerMessage> message(static_cast<PlayerMessage*>(parameter));
+    ShowMessageBox(*message, false);
+    return 0;
+}
+
 // Dispatches what is queued; false once the loop is over.
 bool DispatchQueued() {
     MSG msg;
@@ -82,6 +90,14 @@ void Initialise() {
 }
 
 void ShowPlayerMessage(const PlayerMessage& message) { ShowMessageBox(message, false); }
+
+bool ShowPlayerMessageWithoutWaiting(const PlayerMessage& message) {
+    auto copy = std::make_unique<PlayerMessage>(message);
+    const UniqueHandle thread(CreateThread(nullptr, 0, ShowWarningOnItsOwnThread, copy.get(), 0, nullptr));
+    if (!thread) return false;
+    copy.release();  // the thread's now
+    return true;
+}
 
 void SetExitRoutine(ExitRoutine routine) { exitRoutine.store(routine); }
 

@@ -27,6 +27,10 @@ struct PlayerMessage {
 std::wstring PlayerMessageText(const PlayerMessage& message, bool fatal);
 // Shows the message (a warning the tool survives) and returns once the player has read it.
 void ShowPlayerMessage(const PlayerMessage& message);
+// The same warning shown by a thread of its own, so that the calling thread goes on at once (a thread
+// that must keep working: a poll, a sampler). False when no thread could be started: nothing is shown,
+// since the caller must not wait.
+bool ShowPlayerMessageWithoutWaiting(const PlayerMessage& message);
 
 // The advice for a failure that freeing the system's resources may cure.
 void AdviseClosingPrograms(PlayerMessage& message);

@@ -14,6 +14,7 @@
 #include "framework/runtime.h"
 #include "framework/window.h"
 #include "support/child_process.h"
+#include "support/failing_calls.h"
 #include "support/message_queue.h"
 
 namespace {
@@ -261,6 +262,30 @@ TEST(PlayerMessage, AWarningIsShownAndTheToolGoesOn) {
     EXPECT_NE(child.messageBoxText.find(L"the frobnicator is missing"), std::wstring::npos) << child.messageBoxText;
     EXPECT_NE(child.messageBoxText.find(L"\u6D4B\u8BD5"), std::wstring::npos) << child.messageBoxText;
     EXPECT_EQ(CountExitMarks(), 0) << "the exit routine is the end's, not a warning's";
+}
+
+// The box comes up while the calling thread goes on; without a thread to spare nothing is shown.
+QUORVEL_CHILD(WarningWithoutWaitingChild) {
+    if (!framework::ShowPlayerMessageWithoutWaiting(TestMessage())) return 7;
+    return AwaitOwnMessageBoxRead(10000) ? 6 : 8;
+}
+
+QUORVEL_CHILD(WarningWithoutAThreadChild) {
+    const FailingCalls calls;
+    FailingCalls::FailCreateThread(1);
+    return framework::ShowPlayerMessageWithoutWaiting(TestMessage()) ? 9 : 10;
+}
+
+TEST(PlayerMessage, AWarningWithoutWaitingIsShownWhileTheCallerGoesOn) {
+    const ChildResult shown = RunChild("WarningWithoutWaitingChild");
+    EXPECT_EQ(shown.exitCode, 6u) << "7: no thread started, 8: no box while the caller went on";
+    EXPECT_EQ(shown.messageBoxCount, 1);
+    EXPECT_NE(shown.messageBoxText.find(L"the frobnicator is missing"), std::wstring::npos) << shown.messageBoxText;
+    EXPECT_EQ(shown.messageBoxText.find(L"cannot go on"), std::wstring::npos) << shown.messageBoxText;
+
+    const ChildResult refused = RunChild("WarningWithoutAThreadChild");
+    EXPECT_EQ(refused.exitCode, 10u);
+    EXPECT_EQ(refused.messageBoxCount, 0);
 }
 
 // The loop answers a signalled object on its own thread while it waits for messages.
