@@ -2,8 +2,10 @@
 # Installs what building and running Quorvel under Wine needs. Idempotent and quick when all is present.
 set -euo pipefail
 
-packages=(cmake g++ g++-mingw-w64-i686-posix wine wine32:i386 xvfb xdotool googletest fonts-wqy-microhei imagemagick locales
-          libxrandr2:i386 libxinerama1:i386 x11-xserver-utils)
+# clang, lld and llvm-14 (its windres): the second compiler that ./test builds with. The 32-bit RandR
+# and Xinerama libraries let Wine see several monitors (the monitors tests split one screen with xrandr).
+packages=(cmake g++ g++-mingw-w64-i686-posix clang lld llvm llvm-14 wine wine32:i386 xvfb xdotool googletest
+          fonts-wqy-microhei imagemagick locales libxrandr2:i386 libxinerama1:i386 x11-xserver-utils)
 
 missing=()
 for p in "${packages[@]}"; do
