@@ -112,8 +112,11 @@ protected:
         const ULONGLONG deadline = GetTickCount64() + kWatchEndsWithinMs;
         while (!Says(Texts(), "Found") && !Says(Texts(), "Could not") && GetTickCount64() < deadline)
             practice::Wait(50);
-        // W again locks a card and ends the cycle.
+        // W again locks a card and ends the cycle. The tool, which reads the default point until the
+        // calibration is saved, saw no card of this cycle and took its cast for one on cooldown: it
+        // takes this W for a cast, and gives it up once no card has shown for as long as a cast takes.
         practice::PressKey('W');
+        practice::Wait(game_client::kCastShowsACardMs);
     }
 
     void ClickSave() {
