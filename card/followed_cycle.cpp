@@ -1,0 +1,71 @@
+#include "card/followed_cycle.h"
+
+#include <atomic>
+#include <cstdint>
+
+#include "card/card_sampler.h"
+#include "util/press_key.h"
+
+namespace {
+
+std::atomic<CardCycle> cardCycle;
+static_assert(std::atomic<CardCycle>::is_always_lock_free);
+// Quorvel's own W presses, from their counting in the cycle to their end: the W key's poll sees
+// their down and must not count it again.
+std::atomic<int> ownWPresses{0};
+
+std::uint32_t NowMs() { return static_cast<std::uint32_t>(GetTickCount64()); }
+
+bool GameClientInFront() {
+    const HWND gameClient = FindGameClient();
+    return gameClient && GetForegroundWindow() == gameClient;
+}
+
+// Gives the cycle the change worked out from its latest value, whichever thread changed it meanwhile.
+template <typename Change>
+void ChangeCycle(Change change) {
+    CardCycle seen = cardCycle.load();
+    while (!cardCycle.compare_exchange_weak(seen, change(seen))) {
+    }
+}
+
+void CountWDown() {
+    if (GameClientInFront()) ChangeCycle([](CardCycle seen) { return AfterWDown(seen, NowMs()); });
+}
+
+void PressOwnW() {
+    ++ownWPresses;
+    PressKey(game_client::kWKey);
+    --ownWPresses;
+}
+
+}  // namespace
+
+PickStart StartOfPickNow() {
+    const bool gameClientInFront = GameClientInFront();
+    PickStart start;
+    ChangeCycle([&](CardCycle seen) {
+        start = StartOfPick(seen, NowMs(), gameClientInFront);
+        return start.cycle;
+    });
+    return start;
+}
+
+bool WatchedCycleGoesOn(WatchedCycle watched) { return WatchGoesOn(cardCycle.load(), watched, NowMs()); }
+
+void PressStartW() { PressOwnW(); }
+
+void PressLockW() {
+    CountWDown();
+    PressOwnW();
+}
+
+void FollowCycleBySample(const CardSample& sample, const CardSettings& settings) {
+    const bool yellowOrRed = !PickRuleHolds(CardPick::Blue, sample, settings);
+    ChangeCycle([yellowOrRed](CardCycle seen) { return AfterSample(seen, NowMs(), yellowOrRed); });
+}
+
+DWORD WINAPI FollowWKeyDown(void*) {
+    if (ownWPresses.load() == 0) CountWDown();
+    return 0;
+}
