@@ -6,7 +6,10 @@
 // gap between two polls of the keys and the UI thread's wake-ups a second, idle, while picking and
 // with the calibration window open (pointing, then watching).
 //
-//   bench_windows_costs [--taps N] [--picks N] [--read-ms N]
+//   bench_windows_costs [--taps N] [--picks N] [--read-ms N] [--tool PATH] [--idle]
+//
+// --tool measures another build of Quorvel.exe (main before a change, say); --idle measures only
+// the idle tool's poll gaps and wake-ups.
 #include <windows.h>
 
 #include <algorithm>
@@ -41,24 +44,33 @@ struct Options {
     int taps = 20;
     int picks = 10;
     DWORD readMs = 20;
+    std::string tool;  // the Quorvel.exe to measure; empty: the one beside the benchmark
+    bool idleOnly = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        const int value = std::atoi(argv[i + 1]);
-        if (name == "--taps" && value > 0) options.taps = value;
-        else if (name == "--picks" && value > 0) options.picks = value;
-        else if (name == "--read-ms" && value >= 0) options.readMs = static_cast<DWORD>(value);
+        if (name == "--idle") {
+            options.idleOnly = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        const std::string value = argv[++i];
+        const int number = std::atoi(value.c_str());
+        if (name == "--tool") options.tool = value;
+        else if (name == "--taps" && number > 0) options.taps = number;
+        else if (name == "--picks" && number > 0) options.picks = number;
+        else if (name == "--read-ms" && number >= 0) options.readMs = static_cast<DWORD>(number);
         else return false;
     }
-    return argc % 2 == 1;
+    return true;
 }
 
 // Quorvel.exe's bytes with its import of the replaced DLL renamed to the model's, which forwards it.
 // Empty, with the reason in why, when the exe is not as the model expects.
-std::string PatchedTool(std::string& why) {
-    std::ifstream file(practice::ProgramDirectory() + "Quorvel.exe", std::ios::binary);
+std::string PatchedTool(const std::string& tool, std::string& why) {
+    std::ifstream file(tool.empty() ? practice::ProgramDirectory() + "Quorvel.exe" : tool, std::ios::binary);
     std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     auto at = [&](DWORD offset, DWORD size) { return offset + size <= image.size() ? image.data() + offset : nullptr; };
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0, sizeof(IMAGE_DOS_HEADER)));
@@ -104,8 +116,8 @@ std::string PatchedTool(std::string& why) {
 // A folder of its own with the patched copy of the tool and the model beside it.
 class ModelledToolFolder {
 public:
-    bool Make(std::string& why) {
-        const std::string image = PatchedTool(why);
+    bool Make(const std::string& tool, std::string& why) {
+        const std::string image = PatchedTool(tool, why);
         if (image.empty() || folder_.path().empty()) return false;
         std::ofstream(folder_.path() + "Quorvel.exe", std::ios::binary | std::ios::trunc).write(image.data(),
                                                                                               static_cast<std::streamsize>(image.size()));
@@ -143,14 +155,13 @@ public:
     void StartMeasure() {
         InterlockedIncrement(&view_->epoch);
         wakeUps_ = view_->uiWakeUps;
+        waitReturns_ = view_->uiWaitReturns;
         started_ = GetTickCount64();
         polls_.clear();
         for (const auto& reader : view_->readers) polls_[reader.threadId] = reader.polls;
     }
-    double WakeUpsPerSecond() const {
-        const double seconds = static_cast<double>(GetTickCount64() - started_) / 1000.0;
-        return seconds > 0 ? (view_->uiWakeUps - wakeUps_) / seconds : 0;
-    }
+    double WakeUpsPerSecond() const { return PerSecond(view_->uiWakeUps - wakeUps_); }
+    double WaitReturnsPerSecond() const { return PerSecond(view_->uiWaitReturns - waitReturns_); }
     // The longest gap of the thread that polled the most since the measure started.
     double LongestPollGapMs() const {
         LONG most = 0;
@@ -167,7 +178,12 @@ public:
 private:
     framework::UniqueHandle mapping_;
     cost_model::Counters* view_ = nullptr;
-    LONG wakeUps_ = 0;
+    double PerSecond(LONG count) const {
+        const double seconds = static_cast<double>(GetTickCount64() - started_) / 1000.0;
+        return seconds > 0 ? count / seconds : 0;
+    }
+
+    LONG wakeUps_ = 0, waitReturns_ = 0;
     ULONGLONG started_ = 0;
     std::map<DWORD, LONG> polls_;
 };
@@ -175,6 +191,7 @@ private:
 struct PhaseFigures {
     double longestPollGapMs = 0;
     double wakeUpsPerSecond = 0;
+    double waitReturnsPerSecond = 0;
 };
 
 struct CardFigures {
@@ -183,7 +200,6 @@ struct CardFigures {
 };
 
 struct RunFigures {
-    bool ran = false;
     std::map<DWORD, int> tapsSeen;  // by hold
     int calibrationPointingTaps = 0, calibrationWatchingTaps = 0;
     std::map<int, std::array<CardFigures, 3>> cards;  // by card time
@@ -195,7 +211,7 @@ public:
     Run(const Options& options, bool modelled) : options_(options), modelled_(modelled) {}
 
     bool Go(RunFigures& figures, std::string& why) {
-        if (!folder_.Make(why)) return false;
+        if (!folder_.Make(options_.tool, why)) return false;
         SetEnvironmentVariableW(cost_model::kReadMsVariable, std::to_wstring(modelled_ ? options_.readMs : 0).c_str());
         SetEnvironmentVariableW(cost_model::kTickVariable, modelled_ ? L"1" : L"0");
         tool_ = practice::StartTool(folder_.path());
@@ -208,6 +224,7 @@ public:
         counters_.StartMeasure();
         practice::Wait(kIdleMs);
         figures.idle = Phase();
+        if (options_.idleOnly) return true;
 
         counters_.StartMeasure();
         for (DWORD hold : kTapLengthsMs)
@@ -234,7 +251,6 @@ public:
             figures.calibrationWatchingTaps += Tap(kCalibrationTapMs) ? 1 : 0;
         }
         figures.watching = Phase();
-        figures.ran = true;
         return true;
     }
 
@@ -249,7 +265,9 @@ private:
         return true;
     }
 
-    PhaseFigures Phase() const { return {counters_.LongestPollGapMs(), counters_.WakeUpsPerSecond()}; }
+    PhaseFigures Phase() const {
+        return {counters_.LongestPollGapMs(), counters_.WakeUpsPerSecond(), counters_.WaitReturnsPerSecond()};
+    }
 
     // A blue pick's tap: true when the tool's W started the cycle. The watch locks at its first tick.
     bool Tap(DWORD holdMs) {
@@ -337,7 +355,7 @@ std::string PerSecond(double rate) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: bench_windows_costs [--taps N] [--picks N] [--read-ms N]\n");
+        std::fprintf(stderr, "usage: bench_windows_costs [--taps N] [--picks N] [--read-ms N] [--tool PATH] [--idle]\n");
         return 2;
     }
     RunFigures wine, model;
@@ -351,9 +369,29 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Quorvel.exe against QuorvelPractice.exe: at Wine's own costs, and with the Windows cost model\n"
-                "(every read of the screen's DC waits %lu ms; timers, sleeps and timed waits on the %.3f ms tick).\n\n",
+                "(every read of the screen's DC waits %lu ms; timers, sleeps and timed waits on the %.3f ms tick).\n"
+                "Wake-ups: the UI thread's waiting calls that blocked, of all its waiting calls.\n\n",
                 options.readMs, cost_model::kTickMs);
     PrintRow("", "Wine's costs", "Windows model");
+    const std::pair<const char*, PhaseFigures RunFigures::*> phases[] = {
+        {"idle", &RunFigures::idle},
+        {"taps and picks", &RunFigures::picking},
+        {"calibration pointing", &RunFigures::pointing},
+        {"calibration watching", &RunFigures::watching},
+    };
+    const std::size_t phasesRun = options.idleOnly ? 1 : std::size(phases);
+    for (std::size_t i = 0; i < phasesRun; ++i)
+        PrintRow(std::string("longest gap between two polls, ") + phases[i].first,
+                 Ms((wine.*phases[i].second).longestPollGapMs), Ms((model.*phases[i].second).longestPollGapMs));
+    for (std::size_t i = 0; i < phasesRun; ++i)
+        PrintRow(std::string("UI thread's wake-ups, ") + phases[i].first,
+                 PerSecond((wine.*phases[i].second).wakeUpsPerSecond),
+                 PerSecond((model.*phases[i].second).wakeUpsPerSecond));
+    for (std::size_t i = 0; i < phasesRun; ++i)
+        PrintRow(std::string("UI thread's waiting calls, ") + phases[i].first,
+                 PerSecond((wine.*phases[i].second).waitReturnsPerSecond),
+                 PerSecond((model.*phases[i].second).waitReturnsPerSecond));
+    if (options.idleOnly) return 0;
     for (DWORD hold : kTapLengthsMs)
         PrintRow("taps of 3 that started a pick, held " + std::to_string(hold) + " ms", OutOf(wine.tapsSeen[hold], options.taps),
                  OutOf(model.tapsSeen[hold], options.taps),
@@ -370,17 +408,5 @@ int main(int argc, char** argv) {
              OutOf(model.calibrationPointingTaps, options.taps));
     PrintRow("calibration watching: taps of 60 ms seen", OutOf(wine.calibrationWatchingTaps, options.taps),
              OutOf(model.calibrationWatchingTaps, options.taps));
-    const std::pair<const char*, PhaseFigures RunFigures::*> phases[] = {
-        {"idle", &RunFigures::idle},
-        {"taps and picks", &RunFigures::picking},
-        {"calibration pointing", &RunFigures::pointing},
-        {"calibration watching", &RunFigures::watching},
-    };
-    for (const auto& [name, phase] : phases)
-        PrintRow(std::string("longest gap between two polls, ") + name, Ms((wine.*phase).longestPollGapMs),
-                 Ms((model.*phase).longestPollGapMs));
-    for (const auto& [name, phase] : phases)
-        PrintRow(std::string("UI thread's wake-ups, ") + name, PerSecond((wine.*phase).wakeUpsPerSecond),
-                 PerSecond((model.*phase).wakeUpsPerSecond));
     return 0;
 }

@@ -30,6 +30,9 @@ inline constexpr double kTickMs = 15.625;
 // at least kPollKeysAtLeast keys (a single key read, as the calibration's F8, is not a poll).
 inline constexpr LONGLONG kBurstGapUs = 1000;
 inline constexpr LONG kPollKeysAtLeast = 4;
+// A waiting call that returns this long after it was made or later has blocked; one that finds its
+// message or object ready comes back within a request to the system (tens of microseconds here).
+inline constexpr double kBlockedMs = 0.2;
 
 // One thread that reads key states: written by that thread only.
 struct KeyReader {
@@ -48,7 +51,10 @@ struct Counters {
     LONG readWaitMs;
     LONG onTick;
     DWORD uiThreadId;
-    LONG uiWakeUps;  // returns of the UI thread's waiting calls (message waits, object waits, sleeps)
+    // The UI thread's waiting calls (message waits, object waits, sleeps): their returns, and the
+    // returns of those that blocked, its wake-ups.
+    LONG uiWaitReturns;
+    LONG uiWakeUps;
     LONG screenReads;
     // The benchmark raises it to start a new measure: each reader's longest gap then starts again.
     LONG epoch;

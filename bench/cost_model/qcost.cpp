@@ -47,8 +47,12 @@ DWORD TickRoundedPeriod(DWORD ms) {
 
 bool OnUiThread() { return GetCurrentThreadId() == counters->uiThreadId; }
 
-void CountWakeUp() {
-    if (OnUiThread()) InterlockedIncrement(&counters->uiWakeUps);
+// A waiting call of the UI thread has returned: a wake-up when it blocked, which a call that
+// found its message or object ready at once does not.
+void CountWait(double startedMs) {
+    if (!OnUiThread()) return;
+    InterlockedIncrement(&counters->uiWaitReturns);
+    if (NowMs() - startedMs >= cost_model::kBlockedMs) InterlockedIncrement(&counters->uiWakeUps);
 }
 
 // --- Key reads ---------------------------------------------------------------------------------
@@ -140,67 +144,78 @@ void WaitForScreenRead(HDC source) {
 // --- The modelled calls --------------------------------------------------------------------------
 
 VOID WINAPI ModelSleep(DWORD ms) {
+    const double started = NowMs();
     Sleep(TickRoundedWait(ms));
-    if (ms) CountWakeUp();
+    if (ms) CountWait(started);
 }
 
 DWORD WINAPI ModelSleepEx(DWORD ms, BOOL alertable) {
+    const double started = NowMs();
     const DWORD result = SleepEx(TickRoundedWait(ms), alertable);
-    if (ms) CountWakeUp();
+    if (ms) CountWait(started);
     return result;
 }
 
 DWORD WINAPI ModelWaitForSingleObject(HANDLE handle, DWORD ms) {
+    const double started = NowMs();
     const DWORD result = WaitForSingleObject(handle, TickRoundedWait(ms));
-    if (ms) CountWakeUp();
+    if (ms) CountWait(started);
     return result;
 }
 
 DWORD WINAPI ModelWaitForSingleObjectEx(HANDLE handle, DWORD ms, BOOL alertable) {
+    const double started = NowMs();
     const DWORD result = WaitForSingleObjectEx(handle, TickRoundedWait(ms), alertable);
-    if (ms) CountWakeUp();
+    if (ms) CountWait(started);
     return result;
 }
 
 DWORD WINAPI ModelWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DWORD ms) {
+    const double started = NowMs();
     const DWORD result = WaitForMultipleObjects(count, handles, all, TickRoundedWait(ms));
-    if (ms) CountWakeUp();
+    if (ms) CountWait(started);
     return result;
 }
 
 DWORD WINAPI ModelWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL all, DWORD ms, BOOL alertable) {
+    const double started = NowMs();
     const DWORD result = WaitForMultipleObjectsEx(count, handles, all, TickRoundedWait(ms), alertable);
-    if (ms) CountWakeUp();
+    if (ms) CountWait(started);
     return result;
 }
 
 DWORD WINAPI ModelMsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DWORD ms, DWORD mask) {
+    const double started = NowMs();
     const DWORD result = MsgWaitForMultipleObjects(count, handles, all, TickRoundedWait(ms), mask);
-    if (ms) CountWakeUp();
+    if (ms) CountWait(started);
     return result;
 }
 
 DWORD WINAPI ModelMsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, DWORD mask, DWORD flags) {
+    const double started = NowMs();
     const DWORD result = MsgWaitForMultipleObjectsEx(count, handles, TickRoundedWait(ms), mask, flags);
-    if (ms) CountWakeUp();
+    if (ms) CountWait(started);
     return result;
 }
 
 BOOL WINAPI ModelGetMessageW(MSG* msg, HWND window, UINT first, UINT last) {
+    const double started = NowMs();
     const BOOL result = GetMessageW(msg, window, first, last);
-    CountWakeUp();
+    CountWait(started);
     return result;
 }
 
 BOOL WINAPI ModelGetMessageA(MSG* msg, HWND window, UINT first, UINT last) {
+    const double started = NowMs();
     const BOOL result = GetMessageA(msg, window, first, last);
-    CountWakeUp();
+    CountWait(started);
     return result;
 }
 
 BOOL WINAPI ModelWaitMessage() {
+    const double started = NowMs();
     const BOOL result = WaitMessage();
-    CountWakeUp();
+    CountWait(started);
     return result;
 }
 
