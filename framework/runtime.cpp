@@ -4,11 +4,13 @@
 #include <ole2.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
 #include "framework/window.h"
+#include "framework/worker.h"
 
 namespace framework {
 namespace {
@@ -49,10 +51,15 @@ void OnMemoryExhausted() {
     FatalError(OutOfMemoryMessage());
 }
 
-void ShowMessageBox(const PlayerMessage& message, bool fatal) {
-    const std::wstring text = PlayerMessageText(message, fatal);
+void ShowMessageBox(const std::wstring& text, bool fatal) {
     MessageBoxW(nullptr, text.c_str(), L"Quorvel",
                 MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | (fatal ? MB_ICONERROR : MB_ICONWARNING));
+}
+
+DWORD WINAPI ShowWarning(void* parameter) {
+    const std::unique_ptr<std::wstring> text(static_cast<std::wstring*>(parameter));
+    ShowMessageBox(*text, false);
+    return 0;
 }
 
 // Dispatches what is queued; false once the loop is over.
@@ -81,7 +88,9 @@ void Initialise() {
     RegisterWindowClasses();
 }
 
-void ShowPlayerMessage(const PlayerMessage& message) { ShowMessageBox(message, false); }
+bool ShowPlayerMessage(const PlayerMessage& message) {
+    return StartWorker(ShowWarning, std::make_unique<std::wstring>(PlayerMessageText(message, false)));
+}
 
 void SetExitRoutine(ExitRoutine routine) { exitRoutine.store(routine); }
 
@@ -120,7 +129,7 @@ void HandlePendingMessages() {
 }
 
 void FatalError(const PlayerMessage& message) {
-    ShowMessageBox(message, true);
+    ShowMessageBox(PlayerMessageText(message, true), true);
     RunExitRoutine();
     ReleaseAdoptedLibraries();
     ExitProcess(1);

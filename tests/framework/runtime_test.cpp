@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "framework/runtime.h"
 #include "framework/window.h"
 #include "support/child_process.h"
+#include "support/failing_calls.h"
 #include "support/message_queue.h"
 
 namespace {
@@ -149,8 +151,8 @@ TEST(PendingMessages, HandlesAllAndLeavesQuitQueued) {
 
 framework::PlayerMessage TestMessage() {
     framework::PlayerMessage message;
-    message.chineseWhat = "\xB2\xE2\xCA\xD4";  // "测试" in code page 936
-    message.chineseAdvice = "\xC7\xEB";       // "请"
+    message.chineseWhat = "测试";
+    message.chineseAdvice = "请";
     message.englishWhat = "Test failure: the frobnicator is missing:";
     message.englishAdvice = "Fit a new one.";
     message.subject = L"C:\\\u6E38\u620F\\frobnicator";
@@ -245,22 +247,79 @@ TEST(FatalError, ShowsTheMessageRunsTheExitRoutineOnceAndEnds) {
     DeleteFileA(ScratchPath("exit-routine").c_str());
 }
 
+BOOL CALLBACK FindOwnMessageBox(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (process != GetCurrentProcessId() || std::string(className) != "#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Waits up to 10 s for a box of this process to be shown.
+HWND AwaitOwnMessageBox() {
+    for (int waited = 0; waited < 10000; waited += 20) {
+        HWND found = nullptr;
+        EnumWindows(FindOwnMessageBox, reinterpret_cast<LPARAM>(&found));
+        if (found) return found;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
 QUORVEL_CHILD(WarningChild) {
     framework::Initialise();
     framework::SetExitRoutine(AppendExitMark);
-    framework::ShowPlayerMessage(TestMessage());
-    return 5;  // goes on once the player has read it
+    if (!framework::ShowPlayerMessage(TestMessage())) return 7;
+    // The warning is shown on a thread of its own: the child lives on until it has been read (a box
+    // read before it was seen here costs only the wait).
+    AwaitOwnMessageBoxRead(10000);
+    return 5;
 }
 
-TEST(PlayerMessage, AWarningIsShownAndTheToolGoesOn) {
+TEST(PlayerMessage, AWarningIsShownWhileTheCallerGoesOn) {
     DeleteFileA(ScratchPath("exit-routine").c_str());
     const ChildResult child = RunChild("WarningChild");
-    EXPECT_EQ(child.exitCode, 5u);
+    EXPECT_EQ(child.exitCode, 5u) << "7: no thread started";
     EXPECT_EQ(child.messageBoxCount, 1);
     EXPECT_EQ(child.messageBoxText.find(L"cannot go on"), std::wstring::npos) << child.messageBoxText;
     EXPECT_NE(child.messageBoxText.find(L"the frobnicator is missing"), std::wstring::npos) << child.messageBoxText;
     EXPECT_NE(child.messageBoxText.find(L"\u6D4B\u8BD5"), std::wstring::npos) << child.messageBoxText;
     EXPECT_EQ(CountExitMarks(), 0) << "the exit routine is the end's, not a warning's";
+}
+
+// Here nothing dismisses the box but the test: the caller, on any thread, is back while it is shown.
+TEST(PlayerMessage, AWarningNeverHoldsUpTheCallersThread) {
+    std::atomic<bool> returned{false};
+    bool shown = false;
+    std::thread caller([&returned, &shown] {
+        shown = framework::ShowPlayerMessage(TestMessage());
+        returned = true;
+    });
+    const HWND box = AwaitOwnMessageBox();
+    ASSERT_NE(box, nullptr);
+    for (int waited = 0; !returned && waited < 10000; waited += 20) Sleep(20);
+    EXPECT_TRUE(returned) << "the caller waited for the player";
+    EXPECT_TRUE(IsWindow(box));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    caller.join();
+    EXPECT_TRUE(shown);
+    for (int waited = 0; IsWindow(box) && waited < 10000; waited += 20) Sleep(20);
+    EXPECT_FALSE(IsWindow(box));
+}
+
+QUORVEL_CHILD(WarningWithoutAThreadChild) {
+    const FailingCalls calls;
+    FailingCalls::FailCreateThread(1);
+    return framework::ShowPlayerMessage(TestMessage()) ? 9 : 10;
+}
+
+// The caller must not wait, so without a thread to spare nothing is shown.
+TEST(PlayerMessage, WithoutAThreadToSpareNothingIsShown) {
+    const ChildResult refused = RunChild("WarningWithoutAThreadChild");
+    EXPECT_EQ(refused.exitCode, 10u);
+    EXPECT_EQ(refused.messageBoxCount, 0);
 }
 
 // The loop answers a signalled object on its own thread while it waits for messages.

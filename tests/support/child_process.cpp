@@ -132,6 +132,21 @@ ChildResult RunProgram(const ProgramStart& start) {
     return result;
 }
 
+bool AwaitOwnMessageBoxRead(DWORD timeoutMs) {
+    auto box = [] {
+        DialogSearch search{GetCurrentProcessId(), nullptr};
+        EnumWindows(FindDialogOfProcess, reinterpret_cast<LPARAM>(&search));
+        return search.dialog;
+    };
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!box()) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(20);
+    }
+    while (box()) Sleep(20);
+    return true;
+}
+
 bool TextSays(const std::wstring& text, const std::string& part) {
     auto lower = [](std::wstring s) {
         std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });

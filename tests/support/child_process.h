@@ -51,6 +51,11 @@ ChildResult RunProgram(const ProgramStart& start);
 // Whether a message box's text says the part, in any case; the part is in the ANSI code page.
 bool TextSays(const std::wstring& text, const std::string& part);
 
+// In a child: waits until a message box of this process shows, then until the parent has read and
+// dismissed it. False when none showed within timeoutMs. The calling thread is not the box's: a box
+// shown by a thread of its own.
+bool AwaitOwnMessageBoxRead(DWORD timeoutMs);
+
 // Called by the test main: runs the named child routine when the command line asks for one.
 bool RunChildIfAsked(int argc, char** argv, int& exitCode);
 
