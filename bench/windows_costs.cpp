@@ -74,7 +74,8 @@ std::string PatchedTool(const std::string& tool, std::string& why) {
     std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     auto at = [&](DWORD offset, DWORD size) { return offset + size <= image.size() ? image.data() + offset : nullptr; };
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0, sizeof(IMAGE_DOS_HEADER)));
-    const auto* nt = dos ? reinterpret_cast<const IMAGE_NT_HEADERS32*>(at(dos->e_lfanew, sizeof(IMAGE_NT_HEADERS32))) : nullptr;
+    const auto* nt =
+        dos ? reinterpret_cast<const IMAGE_NT_HEADERS32*>(at(dos->e_lfanew, sizeof(IMAGE_NT_HEADERS32))) : nullptr;
     if (!nt || nt->Signature != IMAGE_NT_SIGNATURE) {
         why = "Quorvel.exe is missing or not a PE32 image";
         return {};
@@ -90,7 +91,8 @@ std::string PatchedTool(const std::string& tool, std::string& why) {
     };
     const DWORD imports = fileOffset(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
     for (DWORD offset = imports; imports; offset += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-        const auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(offset, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
+        const auto* import =
+            reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(offset, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
         if (!import || !import->Name) break;
         char* name = at(fileOffset(import->Name), sizeof cost_model::kReplacedDll);
         if (!name || _stricmp(name, cost_model::kReplacedDll) != 0) continue;
@@ -99,7 +101,8 @@ std::string PatchedTool(const std::string& tool, std::string& why) {
             const auto* entry = reinterpret_cast<const DWORD*>(at(thunk, sizeof(DWORD)));
             if (!entry || !*entry) break;
             const char* function = at(fileOffset(*entry) + 2, 1);
-            if (IMAGE_SNAP_BY_ORDINAL32(*entry) || !function || std::string(function) != cost_model::kForwardedFunction) {
+            if (IMAGE_SNAP_BY_ORDINAL32(*entry) || !function ||
+                std::string(function) != cost_model::kForwardedFunction) {
                 why = std::string("Quorvel.exe imports more than ") + cost_model::kForwardedFunction + " from " +
                       cost_model::kReplacedDll + ": forward it in bench/cost_model/qcost.def";
                 return {};
@@ -109,7 +112,8 @@ std::string PatchedTool(const std::string& tool, std::string& why) {
         std::copy(cost_model::kDllName, cost_model::kDllName + sizeof cost_model::kDllName - 1, name);
         return image;
     }
-    why = std::string("Quorvel.exe no longer imports ") + cost_model::kReplacedDll + ": the model needs another import to take";
+    why = std::string("Quorvel.exe no longer imports ") + cost_model::kReplacedDll +
+          ": the model needs another import to take";
     return {};
 }
 
@@ -119,8 +123,8 @@ public:
     bool Make(const std::string& tool, std::string& why) {
         const std::string image = PatchedTool(tool, why);
         if (image.empty() || folder_.path().empty()) return false;
-        std::ofstream(folder_.path() + "Quorvel.exe", std::ios::binary | std::ios::trunc).write(image.data(),
-                                                                                              static_cast<std::streamsize>(image.size()));
+        std::ofstream copy(folder_.path() + "Quorvel.exe", std::ios::binary | std::ios::trunc);
+        copy.write(image.data(), static_cast<std::streamsize>(image.size()));
         dll_ = folder_.path() + cost_model::kDllName;
         if (!CopyFileA((practice::ProgramDirectory() + cost_model::kDllName).c_str(), dll_.c_str(), FALSE)) {
             why = std::string(cost_model::kDllName) + " is not built beside the benchmark";
@@ -232,7 +236,8 @@ public:
         for (int cardMs : kCardTimesMs) {
             if (cardMs != kCardTimesMs[0] && !StartClient(cardMs, why)) return false;
             for (Card card : {Card::Yellow, Card::Red, Card::Blue})
-                for (int i = 0; i < options_.picks; ++i) Pick(card, cardMs, figures.cards[cardMs][static_cast<int>(card)]);
+                for (int i = 0; i < options_.picks; ++i)
+                    Pick(card, cardMs, figures.cards[cardMs][static_cast<int>(card)]);
         }
         figures.picking = Phase();
 
@@ -355,7 +360,8 @@ std::string PerSecond(double rate) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: bench_windows_costs [--taps N] [--picks N] [--read-ms N] [--tool PATH] [--idle]\n");
+        std::fprintf(stderr,
+                     "usage: bench_windows_costs [--taps N] [--picks N] [--read-ms N] [--tool PATH] [--idle]\n");
         return 2;
     }
     RunFigures wine, model;
@@ -373,6 +379,25 @@ int main(int argc, char** argv) {
                 "Wake-ups: the UI thread's waiting calls that blocked, of all its waiting calls.\n\n",
                 options.readMs, cost_model::kTickMs);
     PrintRow("", "Wine's costs", "Windows model");
+    if (!options.idleOnly) {
+        for (DWORD hold : kTapLengthsMs)
+            PrintRow("taps of 3 that started a pick, held " + std::to_string(hold) + " ms",
+                     OutOf(wine.tapsSeen[hold], options.taps), OutOf(model.tapsSeen[hold], options.taps),
+                     hold < kWineCacheMs ? "(Wine's key-state cache misses taps under ~50 ms, model or not)" : "");
+        for (int cardMs : kCardTimesMs)
+            for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
+                const CardFigures& w = wine.cards[cardMs][static_cast<int>(card)];
+                const CardFigures& m = model.cards[cardMs][static_cast<int>(card)];
+                const std::string label = std::to_string(cardMs) + " ms cards, " + practice::CardName(card);
+                PrintRow(label + ": picks right", OutOf(w.right, w.tries), OutOf(m.right, m.tries));
+                PrintRow(label + ": worst reaction", Ms(static_cast<double>(w.worstMs)),
+                         Ms(static_cast<double>(m.worstMs)));
+            }
+        PrintRow("calibration pointing: taps of 60 ms seen", OutOf(wine.calibrationPointingTaps, options.taps),
+                 OutOf(model.calibrationPointingTaps, options.taps));
+        PrintRow("calibration watching: taps of 60 ms seen", OutOf(wine.calibrationWatchingTaps, options.taps),
+                 OutOf(model.calibrationWatchingTaps, options.taps));
+    }
     const std::pair<const char*, PhaseFigures RunFigures::*> phases[] = {
         {"idle", &RunFigures::idle},
         {"taps and picks", &RunFigures::picking},
@@ -391,22 +416,5 @@ int main(int argc, char** argv) {
         PrintRow(std::string("UI thread's waiting calls, ") + phases[i].first,
                  PerSecond((wine.*phases[i].second).waitReturnsPerSecond),
                  PerSecond((model.*phases[i].second).waitReturnsPerSecond));
-    if (options.idleOnly) return 0;
-    for (DWORD hold : kTapLengthsMs)
-        PrintRow("taps of 3 that started a pick, held " + std::to_string(hold) + " ms", OutOf(wine.tapsSeen[hold], options.taps),
-                 OutOf(model.tapsSeen[hold], options.taps),
-                 hold < kWineCacheMs ? "(Wine's key-state cache misses taps under ~50 ms, model or not)" : "");
-    for (int cardMs : kCardTimesMs)
-        for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
-            const CardFigures& w = wine.cards[cardMs][static_cast<int>(card)];
-            const CardFigures& m = model.cards[cardMs][static_cast<int>(card)];
-            const std::string label = std::to_string(cardMs) + " ms cards, " + practice::CardName(card);
-            PrintRow(label + ": picks right", OutOf(w.right, w.tries), OutOf(m.right, m.tries));
-            PrintRow(label + ": worst reaction", Ms(static_cast<double>(w.worstMs)), Ms(static_cast<double>(m.worstMs)));
-        }
-    PrintRow("calibration pointing: taps of 60 ms seen", OutOf(wine.calibrationPointingTaps, options.taps),
-             OutOf(model.calibrationPointingTaps, options.taps));
-    PrintRow("calibration watching: taps of 60 ms seen", OutOf(wine.calibrationWatchingTaps, options.taps),
-             OutOf(model.calibrationWatchingTaps, options.taps));
     return 0;
 }

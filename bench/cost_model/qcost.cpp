@@ -61,9 +61,8 @@ KeyReader* ThisReader() {
     const DWORD self = GetCurrentThreadId();
     for (KeyReader& reader : counters->readers) {
         if (reader.threadId == self) return &reader;
-        if (reader.threadId == 0 &&
-            InterlockedCompareExchange(reinterpret_cast<volatile LONG*>(&reader.threadId), static_cast<LONG>(self), 0) == 0)
-            return &reader;
+        auto* owner = reinterpret_cast<volatile LONG*>(&reader.threadId);
+        if (reader.threadId == 0 && InterlockedCompareExchange(owner, static_cast<LONG>(self), 0) == 0) return &reader;
     }
     return nullptr;
 }
@@ -277,7 +276,8 @@ COLORREF WINAPI ModelGetPixel(HDC dc, int x, int y) {
     return GetPixel(dc, x, y);
 }
 
-BOOL WINAPI ModelBitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
+BOOL WINAPI ModelBitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                        DWORD rop) {
     WaitForScreenRead(source);
     return BitBlt(target, x, y, width, height, source, sourceX, sourceY, rop);
 }
