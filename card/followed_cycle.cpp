@@ -1,6 +1,7 @@
 #include "card/followed_cycle.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "card/card_sampler.h"
@@ -8,8 +9,9 @@
 
 namespace {
 
-std::atomic<CardCycle> cardCycle;
-static_assert(std::atomic<CardCycle>::is_always_lock_free);
+// Held as its bytes: an atomic of a plain 64-bit value is lock-free with every compiler we build with.
+std::atomic<std::uint64_t> cardCycle{std::bit_cast<std::uint64_t>(CardCycle{})};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 // Quorvel's own W presses, from their counting in the cycle to their end: the W key's poll sees
 // their down and must not count it again.
 std::atomic<int> ownWPresses{0};
@@ -24,10 +26,12 @@ bool GameClientInFront() {
 // Gives the cycle the change worked out from its latest value, whichever thread changed it meanwhile.
 template <typename Change>
 void ChangeCycle(Change change) {
-    CardCycle seen = cardCycle.load();
-    while (!cardCycle.compare_exchange_weak(seen, change(seen))) {
+    std::uint64_t seen = cardCycle.load();
+    while (!cardCycle.compare_exchange_weak(seen, std::bit_cast<std::uint64_t>(change(std::bit_cast<CardCycle>(seen))))) {
     }
 }
+
+CardCycle CurrentCycle() { return std::bit_cast<CardCycle>(cardCycle.load()); }
 
 void CountWDown() {
     if (GameClientInFront()) ChangeCycle([](CardCycle seen) { return AfterWDown(seen, NowMs()); });
@@ -51,7 +55,7 @@ PickStart StartOfPickNow() {
     return start;
 }
 
-bool WatchedCycleGoesOn(WatchedCycle watched) { return WatchGoesOn(cardCycle.load(), watched, NowMs()); }
+bool WatchedCycleGoesOn(WatchedCycle watched) { return WatchGoesOn(CurrentCycle(), watched, NowMs()); }
 
 void PressStartW() { PressOwnW(); }
 
