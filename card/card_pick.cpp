@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/main_window.h"
+#include "card/game_window_check.h"
 #include "card/settings.h"
 #include "util/pixel.h"
 #include "util/press_key.h"
@@ -94,6 +95,7 @@ HWND FindGameClient() {
 
 void SampleCardColor() {
     const CardSettings& settings = ActiveSettings();
+    NoteGameWindow(FindGameClient(), {settings.pointX, settings.pointY});
     const CardColour sample{SampleChannel(kRedMode, settings), SampleChannel(kGreenMode, settings),
                             SampleChannel(kBlueMode, settings)};
     redText = framework::DecimalText(sample.red);
