@@ -8,7 +8,7 @@
 
 #include "card/calibration.h"
 #include "card/calibration_file.h"
-#include "card/card_pick.h"
+#include "card/card_sampler.h"
 #include "card/settings.h"
 #include "card/settings_file.h"
 #include "framework/handles.h"
@@ -235,8 +235,7 @@ void CalibrationWindow::TakePoint() {
 }
 
 void CalibrationWindow::Watch() {
-    // The same read as the card sampler's: the client point, or the screen point with no client.
-    samples_.push_back(ColourOf(ReadPixelColor(FindGameClient(), true, taken_.x, taken_.y)));
+    samples_.push_back(ReadCardPoint(taken_.x, taken_.y).value_or(kUnreadableColour));
     if (GetTickCount64() - watchStart_ < kWatchMs) return;
     const CardSearch search = FindCardColours(samples_);
     samples_.clear();

@@ -3,20 +3,16 @@
 #include <windows.h>
 
 #include "card/calibration.h"
-
-namespace {
-
-constexpr wchar_t kCardSection[] = L"Card";
-
-// The keys and values are ASCII digits, commas and letters: widened byte by byte.
-std::wstring Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
-
-}  // namespace
+#include "card/settings_edit.h"
+#include "framework/files.h"
 
 bool SaveCalibratedCard(const std::wstring& iniPath, const CardSettings& settings) {
-    for (const auto& [key, value] : CalibratedCardKeys(settings)) {
-        if (!WritePrivateProfileStringW(kCardSection, Wide(key).c_str(), Wide(value).c_str(), iniPath.c_str()))
-            return false;
+    std::string file;
+    if (framework::FileExists(iniPath)) {
+        const std::optional<framework::ByteSet> bytes = framework::ReadByteSet(iniPath);
+        if (!bytes) return false;
+        file.assign(bytes->begin(), bytes->end());
     }
-    return true;
+    const std::string saved = WithSectionKeys(file, "Card", CalibratedCardKeys(settings));
+    return framework::WriteByteSet(iniPath, framework::ByteSet(saved.begin(), saved.end()));
 }

@@ -4,21 +4,11 @@
 #include <cstdint>
 
 #include "app/main_window.h"
-#include "card/game_window_check.h"
 #include "card/settings.h"
-#include "util/pixel.h"
 #include "util/press_key.h"
 #include "util/window_helpers.h"
 
-std::optional<framework::Text> redText;
-std::optional<framework::Text> greenText;
-std::optional<framework::Text> blueText;
-std::optional<framework::Text> currentSignature;
-std::optional<CardColour> currentSample;
-
 namespace {
-
-constexpr std::int32_t kRedMode = 1, kGreenMode = 2, kBlueMode = 3;
 
 constexpr std::int32_t kWKey = 0x57;
 constexpr int kWatchPeriodMs = 100;
@@ -40,15 +30,6 @@ Watch& WatchOf(CardPick pick) { return watches[static_cast<int>(pick)]; }
 // Counts the starts: a start arms its watch only while no later one has begun, since the latest key
 // is the player's intent (two keys in quick succession press W twice but leave one watch armed).
 std::atomic<std::uint32_t> latestStart{0};
-
-std::string_view TextOrEmpty(const std::optional<framework::Text>& text) {
-    return text ? std::string_view(*text) : std::string_view();
-}
-
-std::uint8_t SampleChannel(std::int32_t mode, const CardSettings& settings) {
-    // Modes 1 to 3 give one byte of the colour.
-    return static_cast<std::uint8_t>(ReadPixelColor(FindGameClient(), true, settings.pointX, settings.pointY, mode));
-}
 
 // The window is looked up when a period is written: a start that outlives MainWindow writes to
 // nothing, since the framework ignores periods for a window that is gone. The others are disarmed
@@ -76,7 +57,7 @@ bool TimedOut(const Watch& watch, const CardSettings& settings) {
 void WatchTick(CardPick pick) {
     const Watch& watch = WatchOf(pick);
     const CardSettings& settings = ActiveSettings();
-    if (PickRuleHolds(pick, {TextOrEmpty(currentSignature), currentSample}, settings)) {
+    if (PickRuleHolds(pick, LastSample(), settings)) {
         // Stopped before the press: the press handles messages for 100 ms, about one period, so a tick
         // of a still armed timer would run inside it, press again, and so on while the card shows.
         framework::SetTimerPeriod(MainWindow.*watch.timer, kStopped);
@@ -88,26 +69,6 @@ void WatchTick(CardPick pick) {
 }
 
 }  // namespace
-
-HWND FindGameClient() {
-    return FindTopWindow(nullptr, nullptr, game_client::kWindowClass, game_client::kWindowTitle);
-}
-
-void SampleCardColor() {
-    const CardSettings& settings = ActiveSettings();
-    NoteGameWindow(FindGameClient(), {settings.pointX, settings.pointY});
-    const CardColour sample{SampleChannel(kRedMode, settings), SampleChannel(kGreenMode, settings),
-                            SampleChannel(kBlueMode, settings)};
-    redText = framework::DecimalText(sample.red);
-    greenText = framework::DecimalText(sample.green);
-    blueText = framework::DecimalText(sample.blue);
-    BuildCardSignature();
-    currentSample = sample;
-}
-
-void BuildCardSignature() {
-    currentSignature = framework::JoinTexts({TextOrEmpty(redText), TextOrEmpty(greenText), TextOrEmpty(blueText)});
-}
 
 DWORD WINAPI StartYellowPick(void*) {
     StartPick(CardPick::Yellow);
@@ -127,11 +88,3 @@ DWORD WINAPI StartBluePick(void*) {
 void OnYellowWatchTick() { WatchTick(CardPick::Yellow); }
 void OnRedWatchTick() { WatchTick(CardPick::Red); }
 void OnBlueWatchTick() { WatchTick(CardPick::Blue); }
-
-void ReleaseSamplerTexts() {
-    currentSample.reset();
-    currentSignature.reset();
-    redText.reset();
-    greenText.reset();
-    blueText.reset();
-}

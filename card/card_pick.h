@@ -1,32 +1,10 @@
 #pragma once
-// The card colour sampler and the three card picks.
+// The three card picks, and the sampler whose signature they watch (card/card_sampler.h).
 
 #include <windows.h>
 
-#include <optional>
-#include <string_view>
-
-#include "card/game_client_contract.h"
+#include "card/card_sampler.h"
 #include "card/pick_rule.h"
-#include "framework/text.h"
-
-// Texts of the last sample; unset until the first tick, and an unset text reads as empty.
-extern std::optional<framework::Text> redText;
-extern std::optional<framework::Text> greenText;
-extern std::optional<framework::Text> blueText;
-// Red, green and blue of the card point in decimal, joined: written and read on the UI thread only.
-extern std::optional<framework::Text> currentSignature;
-// The same sample's channels, for comparisons with a tolerance; unset until the first tick.
-extern std::optional<CardColour> currentSample;
-
-// The game client's top-level window; 0 when it is not running.
-HWND FindGameClient();
-
-// The tick of 时钟5: reads the card point of the game client (the screen point itself when there is
-// none) channel by channel, a fresh lookup for each, and publishes the signature once all three are in.
-// The point is the active settings' one.
-void SampleCardColor();
-void BuildCardSignature();
 
 // Hotkey callbacks (new thread per press): disarm the other two watches (the latest key is the
 // player's intent), press W once, then arm the pick's watch timer at 100 ms.
@@ -40,6 +18,3 @@ DWORD WINAPI StartBluePick(void* hotkeyId);
 void OnYellowWatchTick();
 void OnRedWatchTick();
 void OnBlueWatchTick();
-
-// Frees the sampler's texts that are set.
-void ReleaseSamplerTexts();

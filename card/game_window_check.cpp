@@ -28,7 +28,7 @@ void NoteGameWindow(HWND window, POINT point) {
     const GameWindowNotes::News news = notes.Note(reinterpret_cast<std::uintptr_t>(window), client, point);
     if (news.askRights) {
         const RightsNews rights = AskGameRights(window);
-        if (rights != RightsNews::None) framework::ShowPlayerMessageWithoutWaiting(GameRightsMessage(rights));
+        if (rights != RightsNews::None) framework::ShowPlayerMessage(GameRightsMessage(rights));
     }
-    if (news.pointOutside) framework::ShowPlayerMessageWithoutWaiting(PointOutsideClientMessage(point, client));
+    if (news.pointOutside) framework::ShowPlayerMessage(PointOutsideClientMessage(point, client));
 }

@@ -1,4 +1,4 @@
-// Compiled with the execution character set GBK: the narrow literals here are code page 936 bytes.
+// What the player is told of a game window where the picks cannot work.
 #include <string>
 
 #include "card/game_window_check.h"

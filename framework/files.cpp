@@ -40,6 +40,25 @@ bool FileExists(const std::wstring& path) { return FileAttributes(path) != INVAL
 
 DWORD FileAttributes(const std::wstring& path) { return GetFileAttributesW(ExtendedLengthPath(path).c_str()); }
 
+std::optional<ByteSet> ReadByteSet(const std::wstring& path) {
+    UniqueHandle file(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size)) return std::nullopt;
+    if (size.QuadPart > MAXDWORD) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return std::nullopt;
+    }
+    ByteSet bytes(static_cast<std::size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
+    if (read != bytes.size()) {
+        SetLastError(ERROR_READ_FAULT);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 bool WriteByteSet(const std::wstring& path, const ByteSet& bytes) {
     UniqueHandle file(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -17,6 +17,8 @@ namespace framework {
 std::wstring RunDirectory();
 // True when a file or a directory of that name exists.
 bool FileExists(const std::wstring& path);
+// All bytes of a file; none when it cannot be read whole, with the system's error left in GetLastError.
+std::optional<ByteSet> ReadByteSet(const std::wstring& path);
 // Creates or truncates the file and writes all bytes; false when that did not fully succeed, with
 // the system's error for it left in GetLastError.
 bool WriteByteSet(const std::wstring& path, const ByteSet& bytes);

@@ -33,7 +33,14 @@ void WaitForTimerPumping(HANDLE timer, std::int64_t dueTime) {
 
 void WaitForStepOrMessages(DWORD timeoutMs, HANDLE wake, bool pumping) {
     const DWORD handles = wake ? 1 : 0;
-    if (MsgWaitForMultipleObjects(handles, &wake, FALSE, timeoutMs, pumping ? kWakeMask : 0) == WAIT_OBJECT_0 + handles &&
+    // Input that an earlier peek saw and left queued wakes the wait too, as it wakes the message loop's.
+    // A queued quit is the exception: the handling leaves it, and everything behind it, in the queue,
+    // so waking for it would end every wait at once; then only new input wakes the wait.
+    MSG quit;
+    const bool quitQueued = pumping && PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+    const DWORD flags = pumping && !quitQueued ? MWMO_INPUTAVAILABLE : 0;
+    if (MsgWaitForMultipleObjectsEx(handles, &wake, timeoutMs, pumping ? kWakeMask : 0, flags) ==
+            WAIT_OBJECT_0 + handles &&
         pumping)
         framework::HandlePendingMessages();
 }

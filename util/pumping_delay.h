@@ -18,6 +18,7 @@ void PumpingDelay(std::int32_t amount, std::optional<std::int32_t> unit = std::n
 void WaitForTimerPumping(HANDLE timer, std::int64_t dueTime);
 
 // One turn of a stepped wait: returns when timeoutMs have passed (INFINITE: no limit), when wake is
-// signalled (if given) or, when pumping, when input arrives, which is then handled. Callers loop over
+// signalled (if given) or, when pumping, when input is queued (also input an earlier peek saw; with a
+// quit queued, only input that arrives meanwhile), which is then handled. Callers loop over
 // their own condition with the time left, so nothing spins and no message waits for a step.
 void WaitForStepOrMessages(DWORD timeoutMs, HANDLE wake, bool pumping);

@@ -172,7 +172,7 @@ TEST(CardFinder, CalibratedKeysAndSettings) {
             return std::nullopt;
         },
         problems);
-    EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems);
+    EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems).englishWhat;
     EXPECT_EQ(read.pointX, 593);
     EXPECT_EQ(read.pointY, 653);
     EXPECT_EQ(read.yellow, cards.yellow);

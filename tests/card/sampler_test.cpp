@@ -4,6 +4,7 @@
 #include "card/card_pick.h"
 #include "card/game_client.h"
 #include "card/settings.h"
+#include "support/import_patch.h"
 #include "util/pixel.h"
 
 namespace {
@@ -145,6 +146,45 @@ TEST_F(SamplerTest, TheSettingsPointIsTheOneReadAndItsChannelsAreKept) {
     SampleCardColor();  // the default point again
     EXPECT_EQ(currentSignature, "2090160");
     EXPECT_EQ(currentSample, (CardColour{20, 90, 160}));
+}
+
+// A screen whose card changes between any two reads, yellow and red in turn, and the lookups of the
+// game client counted: a sample made of several reads mixes the two cards.
+class ChangingCard {
+public:
+    ChangingCard()
+        : getPixel_("gdi32.dll", "GetPixel", &AlternatingPixel), findWindow_("user32.dll", "FindWindowExA", &CountedFind) {
+        reads = 0;
+        lookups = 0;
+    }
+    bool installed() const { return getPixel_.installed() && findWindow_.installed(); }
+    static inline int reads = 0, lookups = 0;
+
+private:
+    static COLORREF WINAPI AlternatingPixel(HDC, int, int) {
+        return reads++ % 2 ? RGB(255, 48, 86) : desktop::kCardYellow;
+    }
+    static HWND WINAPI CountedFind(HWND parent, HWND after, LPCSTR className, LPCSTR title) {
+        ++lookups;
+        return realFind(parent, after, className, title);
+    }
+    using FindCall = HWND(WINAPI*)(HWND, HWND, LPCSTR, LPCSTR);
+    static inline const FindCall realFind = reinterpret_cast<FindCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "FindWindowExA")));
+    ImportPatch getPixel_, findWindow_;
+};
+
+TEST_F(SamplerTest, ASampleIsOneReadOfOneMomentNeverAMixOfTwoCards) {
+    ASSERT_EQ(FindGameClient(), GameClient().hwnd());
+    ChangingCard card;
+    ASSERT_TRUE(card.installed());
+    for (int sample = 1; sample <= 4; ++sample) {
+        SampleCardColor();
+        const bool whole = currentSignature == "25524349" || currentSignature == "2554886";
+        EXPECT_TRUE(whole) << "sample " << sample << ": " << std::string_view(currentSignature.value_or(""));
+        EXPECT_EQ(ChangingCard::reads, sample);
+        EXPECT_EQ(ChangingCard::lookups, sample);
+    }
 }
 
 TEST_F(SamplerTest, ACardPointOffTheScreenGivesWhite) {

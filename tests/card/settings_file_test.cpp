@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "card/calibration_file.h"
 #include "card/settings_file.h"
+#include "framework/files.h"
 #include "framework/handles.h"
 
 namespace {
@@ -30,12 +32,8 @@ protected:
         ASSERT_TRUE(WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
     }
     std::string Contents() const {
-        const auto file = Open(GENERIC_READ, OPEN_EXISTING);
-        std::string contents(4096, '\0');
-        DWORD read = 0;
-        ReadFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &read, nullptr);
-        contents.resize(read);
-        return contents;
+        const std::optional<framework::ByteSet> bytes = framework::ReadByteSet(path_);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string{};
     }
     FILETIME LastWrite() const {
         FILETIME written{};
@@ -78,6 +76,55 @@ TEST_F(SettingsFileTest, ValuesAreReadBadOnesReportedAndTheFileIsLeftAsItWas) {
     EXPECT_EQ(Contents(), text);
     const FILETIME after = LastWrite();
     EXPECT_EQ(CompareFileTime(&before, &after), 0);
+}
+
+TEST_F(SettingsFileTest, SavingACalibrationChangesItsKeysAloneAndReadsBackInEveryEncoding) {
+    CardSettings calibrated;
+    calibrated.pointX = 593;
+    calibrated.pointY = 653;
+    calibrated.yellow = {230, 210, 40};
+    calibrated.red = {210, 40, 60};
+    calibrated.tolerance = 9;
+    const std::string keys = "Point=593,653\r\nYellow=230,210,40\r\nRed=210,40,60\r\nTolerance=9\r\n";
+    auto utf16 = [](std::string_view ascii) {
+        std::string bytes;
+        for (char c : ascii) bytes += {c, '\0'};
+        return bytes;
+    };
+    // What the player kept after the lines: a megabyte the profile API reads as no key of [Card].
+    const std::string junk(1 << 20, '#');
+    struct Case {
+        const char* what;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"ANSI, a blank line, other sections and junk",
+         "; mine\r\n\r\n[Keys]\r\nBlue=0x4C\r\n\r\n[Card]\r\nPoint=1,1\r\nWatchTimeout=4\r\n\r\n" + junk,
+         "; mine\r\n\r\n[Keys]\r\nBlue=0x4C\r\n\r\n[Card]\r\nPoint=593,653\r\nWatchTimeout=4\r\n"
+         "Yellow=230,210,40\r\nRed=210,40,60\r\nTolerance=9\r\n\r\n" + junk},
+        {"UTF-8 with its mark and Chinese", "\xEF\xBB\xBF; \xE6\xA0\xA1\xE5\x87\x86\n[Keys]\nBlue=0x4C\n",
+         "\xEF\xBB\xBF; \xE6\xA0\xA1\xE5\x87\x86\n[Keys]\nBlue=0x4C\n[Card]\nPoint=593,653\nYellow=230,210,40\n"
+         "Red=210,40,60\nTolerance=9\n"},
+        {"UTF-16 with its mark", "\xFF\xFE" + utf16("[Keys]\r\nBlue=0x4C\r\n[Card]\r\nTolerance=0\r\n"),
+         "\xFF\xFE" + utf16("[Keys]\r\nBlue=0x4C\r\n[Card]\r\nTolerance=9\r\nPoint=593,653\r\n"
+                            "Yellow=230,210,40\r\nRed=210,40,60\r\n")},
+        {"no file", "", "[Card]\r\n" + keys},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(path_.c_str());
+        if (!c.before.empty()) Write(c.before);
+        ASSERT_TRUE(SaveCalibratedCard(path_, calibrated));
+        EXPECT_TRUE(Contents() == c.after) << Contents().size() << " bytes, expected " << c.after.size();
+        std::vector<SettingsProblem> problems;
+        const CardSettings read = ReadSettingsFile(path_, problems);
+        EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems).englishWhat;
+        EXPECT_EQ(read.pointX, 593);
+        EXPECT_EQ(read.yellow, calibrated.yellow);
+        EXPECT_EQ(read.red, calibrated.red);
+        EXPECT_EQ(read.tolerance, 9);
+        EXPECT_EQ(read.blueKey, c.before.empty() ? 0x33 : 0x4C);
+    }
 }
 
 TEST(SettingsFilePath, QuorvelIniBesideTheProgram) {

@@ -1,10 +1,11 @@
-// PumpingDelay on the test thread: how long it waits, which messages it handles meanwhile, and that
-// it never spins, not even with a quit message queued or without a timer.
+// PumpingDelay and the effects' step wait on the test thread: how long they wait, which messages they
+// handle meanwhile, and that they never spin, not even with a quit message queued or without a timer.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <climits>
 
+#include "framework/runtime.h"
 #include "support/started_thread.h"
 #include "util/pumping_delay.h"
 
@@ -119,6 +120,33 @@ TEST(PumpingDelay, WithoutAUsableTimerTheTimeIsSleptOut) {
     const auto start = Clock::now();
     WaitForTimerPumping(nullptr, DelayDueTime(3, -1));
     EXPECT_LT(MsSince(start), 20u);
+}
+
+// A message that an earlier peek saw and left queued wakes the step wait, as it wakes the message
+// loop's: the thread would otherwise sleep out its whole step with the message unhandled.
+TEST(StepWait, WakesForAMessageAnEarlierPeekSawAndLeftQueued) {
+    PostThreadMessageW(GetCurrentThreadId(), kProbeMessage, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    const auto start = Clock::now();
+    WaitForStepOrMessages(3000, nullptr, true);
+    EXPECT_LT(MsSince(start), 1500u);
+    EXPECT_FALSE(TakeProbe()) << "the wait handles what woke it";
+}
+
+// The stepped effects loop over this wait with the time left: a queued quit, which the handling
+// leaves in the queue, must not end each wait at once.
+TEST(StepWait, AQueuedQuitStaysQueuedAndNeitherWakesNorSpinsIt) {
+    PostQuitMessage(6);
+    framework::HandlePendingMessages();
+    const double cpuBefore = ThreadCpuMs();
+    const auto start = Clock::now();
+    for (int turn = 0; turn < 4; ++turn) WaitForStepOrMessages(50, nullptr, true);
+    EXPECT_GE(MsSince(start), 195u);
+    EXPECT_LT(ThreadCpuMs() - cpuBefore, 100.0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 6u);
 }
 
 }  // namespace
