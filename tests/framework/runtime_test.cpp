@@ -191,7 +191,7 @@ QUORVEL_CHILD(HugeAllocationChild) {
     volatile std::size_t size = 0xF0000000;  // more than a 32-bit process can ever have at once
     static char* volatile kept;  // an allocation whose result is kept cannot be left out
     kept = new char[size];
-    return 3;
+    return kept ? 3 : 4;
 }
 
 QUORVEL_CHILD(ExhaustedMemoryChild) {
