@@ -1,7 +1,5 @@
 #include "app/calibration_window.h"
 
-#include <commctrl.h>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,13 +10,13 @@
 #include "card/settings.h"
 #include "card/settings_file.h"
 #include "framework/handles.h"
+#include "framework/subclass.h"
 #include "framework/window_object.h"
 #include "util/pixel.h"
 
 namespace {
 
 constexpr wchar_t kTitle[] = L"Quorvel 校准 / Calibrate";
-constexpr UINT_PTR kMenuSubclassId = 0x0CA1;
 // Often enough to see a finger-length press of F8 and every card of a fast cycle several times.
 constexpr UINT kTickMs = 20;
 constexpr UINT_PTR kTickTimer = 1;
@@ -29,10 +27,10 @@ constexpr int kMagnifiedPixels = 11;
 constexpr int kZoom = 11;
 constexpr RECT kMagnifierBox{12, 12, 12 + kMagnifiedPixels * kZoom, 12 + kMagnifiedPixels * kZoom};
 
-constexpr int kClientWidth = 440, kClientHeight = 470;
+constexpr int kClientWidth = 440, kClientHeight = 510;
 constexpr int kTextLeft = 148, kRight = kClientWidth - 12;
 enum ResultRow { kPointRow, kYellowRow, kRedRow, kBlueRow, kToleranceRow, kRowCount };
-constexpr int kFirstRowTop = 230, kRowHeight = 24, kSwatchSize = 18;
+constexpr int kFirstRowTop = 270, kRowHeight = 24, kSwatchSize = 18;
 
 RECT SwatchBox(int row) {
     const int top = kFirstRowTop + row * kRowHeight;
@@ -136,6 +134,7 @@ private:
     void TakePoint();
     void Watch();
     void ShowFound();
+    std::wstring CycleNote() const;
     void Save();
     void SetStatus(const std::wstring& text) { SetText(status_, text); }
     static void SetText(HWND control, const std::wstring& text);
@@ -153,6 +152,7 @@ private:
     ULONGLONG watchStart_ = 0;
     std::vector<CardColour> samples_;
     std::optional<FoundCards> found_;
+    bool cycling_ = false;  // the last watch ended with the cards still cycling
 };
 
 LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -187,7 +187,7 @@ void CalibrationWindow::OnCreate() {
             L"把指针移到游戏里 W 技能的卡牌图标上，按 F8；然后按 W 切牌，Quorvel 观察 5 秒。\r\n"
             L"Point at the W card icon in the game and press F8, then press W to cycle the cards: "
             L"Quorvel watches for 5 s.");
-    status_ = AddControl(L"STATIC", SS_LEFT, {12, 150, kRight, 222});
+    status_ = AddControl(L"STATIC", SS_LEFT, {12, 150, kRight, kFirstRowTop - 8});
     for (int row = 0; row < kRowCount; ++row) {
         const RECT swatch = SwatchBox(row);
         rows_[row] = AddControl(L"STATIC", SS_LEFT, {swatch.right + 10, swatch.top + 2, kRight, swatch.bottom + 2});
@@ -255,15 +255,23 @@ void CalibrationWindow::Watch() {
     samples_.push_back(ReadCardPoint(taken_.x, taken_.y).value_or(kUnreadableColour));
     if (GetTickCount64() - watchStart_ < kWatchMs) return;
     const CardSearch search = FindCardColours(samples_);
+    // The tool presses no W while calibrating: the player's W ends the cycle, or the next pick's W
+    // would lock whatever card shows.
+    cycling_ = CardsStillCycling(samples_);
     samples_.clear();
     if (!search.found) {
         phase_ = Phase::Pointing;
-        SetStatus(MissingText(search));
+        SetStatus(MissingText(search) + CycleNote());
         return;
     }
     found_ = search.found;
     phase_ = Phase::Found;
     ShowFound();
+}
+
+std::wstring CalibrationWindow::CycleNote() const {
+    if (!cycling_) return L"";
+    return L"\r\n牌还在切换：请在游戏里按 W 结束切牌。\r\nThe cards are still cycling: press W in the game to end the cycle.";
 }
 
 void CalibrationWindow::ShowFound() {
@@ -273,7 +281,8 @@ void CalibrationWindow::ShowFound() {
     SetText(rows_[kToleranceRow], L"容差 / Tolerance: " + std::to_wstring(found_->tolerance));
     EnableWindow(save_, TRUE);
     SetStatus(L"找到了三张牌。按“保存”写入 Quorvel.ini 并立即使用；按 F8 重来。\r\n"
-              L"Found the three cards. Save writes them to Quorvel.ini and uses them at once; F8 starts again.");
+              L"Found the three cards. Save writes them to Quorvel.ini and uses them at once; F8 starts again." +
+              CycleNote());
     InvalidateRect(window(), nullptr, FALSE);
 }
 
@@ -364,13 +373,12 @@ HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
     return window ? window->window() : nullptr;
 }
 
-LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kCalibrateCommand) {
         OpenCalibrationWindow(hwnd, SettingsFilePath());
         return 0;
     }
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, CalibrationMenuProc, kMenuSubclassId);
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return framework::CallBeneath(CalibrationMenuProc, hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -379,5 +387,5 @@ void AddCalibrationMenuEntry(HWND window) {
     HMENU menu = GetSystemMenu(window, FALSE);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, kCalibrateCommand, kCalibrateMenuText);
-    SetWindowSubclass(window, CalibrationMenuProc, kMenuSubclassId, 0);
+    framework::Subclass(window, CalibrationMenuProc);
 }
