@@ -95,20 +95,37 @@ std::wstring PlaceText(const PointerPlace& place) {
     return text;
 }
 
-std::wstring NotSeenText(const CardSearch& search) {
-    std::wstring chinese, english;
-    auto add = [&](bool seen, const wchar_t* zh, const wchar_t* en) {
-        if (seen) return;
-        chinese += (chinese.empty() ? L"" : L"、") + std::wstring(zh);
-        english += (english.empty() ? L"" : L", ") + std::wstring(en);
+std::wstring MissingText(const CardSearch& search) {
+    auto names = [](CardHue card) -> std::pair<std::wstring, std::wstring> {
+        switch (card) {
+        case CardHue::Yellow: return {L"黄牌", L"yellow"};
+        case CardHue::Red: return {L"红牌", L"red"};
+        case CardHue::Blue: return {L"蓝牌", L"blue"};
+        case CardHue::None: break;
+        }
+        return {};
     };
-    add(search.sawYellow, L"黄牌", L"yellow");
-    add(search.sawRed, L"红牌", L"red");
-    add(search.sawBlue, L"蓝牌", L"blue");
-    if (chinese.empty())
-        return L"没能分辨出三张牌：颜色太接近。什么都没有保存。按 F8 重来。\r\n"
-               L"Could not tell three cards apart: their colours are too close. Nothing was saved. "
+    const auto [zh, en] = names(search.card);
+    switch (search.missing) {
+    case CardsMissing::NotSeen: break;
+    case CardsMissing::ShowingMissed:
+        return L"没能分辨出三张牌：" + zh + L"出现时的颜色相差太远，一个容差容不下又不认错别的牌。什么都没有保存。按 F8 重来。\r\n" +
+               L"Could not tell three cards apart: " + en +
+               L" showed in colours too far apart for one tolerance that keeps the cards apart. Nothing was saved. "
                L"Press F8 to try again.";
+    case CardsMissing::TakenForCard:
+        return L"没能分辨出三张牌：该点上一个不是牌的颜色会被当成" + zh +
+               L"。什么都没有保存。请指向卡牌图标的中间，按 F8 重来。\r\n" +
+               L"Could not tell three cards apart: a colour at the point that is no card would be taken for " + en +
+               L". Nothing was saved. Point at the middle of the card icon and press F8 to try again.";
+    }
+    std::wstring chinese, english;
+    for (const auto& [seen, card] : {std::pair{search.sawYellow, CardHue::Yellow}, std::pair{search.sawRed, CardHue::Red},
+                                     std::pair{search.sawBlue, CardHue::Blue}}) {
+        if (seen) continue;
+        chinese += (chinese.empty() ? L"" : L"、") + names(card).first;
+        english += (english.empty() ? L"" : L", ") + names(card).second;
+    }
     return L"没能分辨出三张牌，没看到：" + chinese + L"。什么都没有保存。按 F8 重来。\r\n" +
            L"Could not tell three cards apart; not seen: " + english + L". Nothing was saved. Press F8 to try again.";
 }
@@ -278,7 +295,7 @@ void CalibrationWindow::FinishWatch() {
     samples_.clear();
     if (!search.found) {
         phase_ = Phase::Pointing;
-        SetStatus(NotSeenText(search));
+        SetStatus(MissingText(search));
         return;
     }
     found_ = search.found;

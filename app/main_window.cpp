@@ -68,7 +68,7 @@ framework::WindowForm MainWindowForm() {
     vip.kind = ControlKind::TransparentLabel;
     vip.parent = k图片框2;
     vip.left = 190, vip.top = 45, vip.width = 43, vip.height = 16;
-    vip.text = kVipLabelText;
+    vip.text = VipLabelText();
     vip.textColour = RGB(255, 0, 0);
 
     ControlForm help;
@@ -76,7 +76,7 @@ framework::WindowForm MainWindowForm() {
     help.kind = ControlKind::Label;
     help.parent = k图片框1;
     help.left = 2, help.top = 66, help.width = 234, help.height = 382;
-    help.text.assign(kHelpText, kHelpTextSize);
+    help.text = HelpText();
     help.textColour = RGB(0, 255, 0);
     help.background = RGB(0, 0, 0);
     help.font = framework::FontForm{L"微软雅黑", 14, FW_NORMAL, GB2312_CHARSET};

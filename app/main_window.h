@@ -32,6 +32,5 @@ std::optional<bool> OnMainWindowCanClose();
 
 // The window's texts in code page 936.
 extern const char kMainWindowTitle[];
-extern const char kVipLabelText[];
-extern const char kHelpText[];
-extern const unsigned kHelpTextSize;
+framework::Text VipLabelText();
+framework::Text HelpText();

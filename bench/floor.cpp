@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr UINT_PTR kPollTimer = 1, kSampleTimer = 2, kEndTimer = 3, kWatchTimer = 4;
+constexpr UINT_PTR kSampleTimer = 2, kEndTimer = 3, kWatchTimer = 4;
 constexpr int kPollMs = 10, kSampleMs = 70, kDockPassMs = 20, kWatchMs = 100;
 volatile LONG sink;
 volatile LONG sampled;
@@ -52,7 +52,7 @@ DWORD WINAPI DockPasses(void* window) {
         }
         RECT rect;
         GetWindowRect(hwnd, &rect);
-        sink = rect.left + GetForegroundWindow() - static_cast<HWND>(nullptr);
+        sink = rect.left + static_cast<int>(reinterpret_cast<std::uintptr_t>(GetForegroundWindow()));
         sink = GetKeyState(VK_LBUTTON);
     }
     CloseHandle(timer);
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     RegisterClassA(&windowClass);
     HWND hwnd = CreateWindowExA(0, "QuorvelFloor", "Quorvel floor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 243,
                                 478, nullptr, nullptr, instance, nullptr);
-    SetTimer(nullptr, 16661, kPollMs, OnPollTimer);
+    SetTimer(nullptr, 0, kPollMs, OnPollTimer);  // a thread timer: the system picks its id
     SetTimer(hwnd, kSampleTimer, kSampleMs, nullptr);
     int seconds = 0;
     for (int i = 1; i < argc; ++i) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "card/pick_rule.h"
+
 namespace {
 
 // Too few samples to be anything but a change of card caught in passing.
@@ -12,8 +14,11 @@ constexpr int kMinStableSamples = 3;
 constexpr int kMaxSameColourSpread = 32;
 // Below this difference between the largest and the smallest channel a colour has no hue to go by.
 constexpr int kMinChroma = 48;
-// A card varies a little from one showing to the next and a short watch sees only a few showings:
-// the tolerance allows as much again as the spread seen, and at least this many steps more.
+// A card varies from one showing to the next by more than a short watch sees, so the tolerance is
+// as wide as the cards' separation allows, up to this: wider, a colour of the scene or the HUD at the
+// point could pass for a card.
+constexpr int kMaxTolerance = 48;
+// The least room the tolerance leaves beyond the farthest sample seen of a card.
 constexpr int kMinToleranceMargin = 4;
 
 // The range each channel took over a stretch of samples.
@@ -21,6 +26,7 @@ struct Span {
     std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
     int samples = 0;
     int runs = 0;
+    std::size_t first = 0;  // a run's first sample
 
     static std::array<int, 3> Channels(CardColour c) { return {c.red, c.green, c.blue}; }
 
@@ -50,13 +56,13 @@ struct Span {
         const auto m = Middle();
         return {static_cast<std::uint8_t>(m[0]), static_cast<std::uint8_t>(m[1]), static_cast<std::uint8_t>(m[2])};
     }
-    int Spread() const {
-        int spread = 0;
-        for (int i = 0; i < 3; ++i) spread = std::max(spread, high[i] - low[i]);
-        return spread;
+    // How far a sample of this span can lie from a colour.
+    int FarthestFrom(CardColour c) const {
+        const auto channels = Channels(c);
+        int farthest = 0;
+        for (int i = 0; i < 3; ++i) farthest = std::max({farthest, channels[i] - low[i], high[i] - channels[i]});
+        return farthest;
     }
-    // How far a sample of this span can lie from its middle.
-    int Deviation() const { return (Spread() + 1) / 2; }
 };
 
 int Distance(const Span& a, const Span& b) {
@@ -77,9 +83,10 @@ std::vector<Span> StableRuns(const std::vector<CardColour>& samples) {
         }
         current = Span{};
     };
-    for (CardColour sample : samples) {
-        const Span one = Span::Of(sample);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Span one = Span::Of(samples[i]);
         if (current.samples > 0 && !current.Fits(one)) close();
+        if (current.samples == 0) current.first = i;
         current.Merge(one);
     }
     close();
@@ -138,19 +145,41 @@ CardSearch FindCardColours(const std::vector<CardColour>& samples) {
     search.sawRed = red.has_value();
     search.sawBlue = blue.has_value();
     if (!yellow || !red || !blue) return search;
+    FoundCards cards{yellow->Colour(), red->Colour(), blue->Colour(), 0};
 
-    // The tolerance must take every sample seen of yellow and of red, and no sample of another card:
-    // otherwise a watch would lock the wrong card.
-    const int needed = std::max(yellow->Deviation(), red->Deviation());
-    const int spread = std::max(yellow->Spread(), red->Spread());
-    int tolerance = spread + std::max(spread, kMinToleranceMargin);
-    for (const Span* watched : {&*yellow, &*red}) {
-        for (const Span* other : {&*yellow, &*red, &*blue}) {
-            if (other != watched) tolerance = std::min(tolerance, Distance(*watched, *other) - other->Deviation() - 1);
+    // Below half the smallest distance no colour is near two cards, and every card's own colour lies
+    // beyond the others' reach.
+    const int closest = std::min({Distance(*yellow, *red), Distance(*yellow, *blue), Distance(*red, *blue)});
+    cards.tolerance = std::min(kMaxTolerance, (closest - 1) / 2);
+
+    // What a watch with these values would take each sample of each stable colour for; a yellow or
+    // red one also needs room to spare, for the showings that lie a little beyond those seen.
+    CardSettings settings;
+    settings.yellow = cards.yellow;
+    settings.red = cards.red;
+    settings.tolerance = cards.tolerance;
+    for (const Span& run : runs) {
+        const CardHue hue = HueOf(run.Colour());
+        const bool roomToSpare = hue == CardHue::Yellow ? run.FarthestFrom(cards.yellow) + kMinToleranceMargin <= cards.tolerance
+                                 : hue == CardHue::Red  ? run.FarthestFrom(cards.red) + kMinToleranceMargin <= cards.tolerance
+                                                        : true;
+        if (!roomToSpare) {
+            search.missing = CardsMissing::ShowingMissed;
+            search.card = hue;
+            return search;
+        }
+        for (std::size_t i = run.first; i < run.first + static_cast<std::size_t>(run.samples); ++i) {
+            const CardSample sample{"", samples[i]};
+            const CardHue taken = PickRuleHolds(CardPick::Yellow, sample, settings) ? CardHue::Yellow
+                                  : PickRuleHolds(CardPick::Red, sample, settings) ? CardHue::Red
+                                                                                   : CardHue::Blue;
+            if (taken == (hue == CardHue::None ? CardHue::Blue : hue)) continue;
+            search.missing = hue == CardHue::None ? CardsMissing::TakenForCard : CardsMissing::ShowingMissed;
+            search.card = hue == CardHue::None ? taken : hue;
+            return search;
         }
     }
-    if (tolerance < needed) return search;
-    search.found = FoundCards{yellow->Colour(), red->Colour(), blue->Colour(), tolerance};
+    search.found = cards;
     return search;
 }
 

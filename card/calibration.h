@@ -1,7 +1,7 @@
 #pragma once
 // Finding the three card colours from what one point showed while the player cycled the cards: the
-// stable colours that come round there, told apart by hue, and a tolerance from the spread seen in
-// each. Plain values only, so a table test reaches every decision without a window.
+// stable colours that come round there, told apart by hue, and a tolerance from what separates them.
+// Plain values only, so a table test reaches every decision without a window.
 
 #include <cstdint>
 #include <optional>
@@ -19,16 +19,31 @@ CardHue HueOf(CardColour colour);
 
 struct FoundCards {
     CardColour yellow, red, blue;
-    std::int32_t tolerance = 0;  // from the largest per-channel spread seen in the yellow or the red card
+    // Up to half the smallest distance between two cards' colours (capped), and at least the spread
+    // seen plus a margin: a few showings cannot show how much a card varies between showings.
+    std::int32_t tolerance = 0;
+};
+
+// Why the cards were not found.
+enum class CardsMissing {
+    NotSeen,       // a card never showed as a stable colour (the saw… flags say which)
+    // A stable colour of that card's hue that the pick rule would not take for it, or only just:
+    // the card varied more than the room its colour leaves from the others.
+    ShowingMissed,
+    TakenForCard,  // a stable colour of no card that the pick rule would take for that card
 };
 
 struct CardSearch {
-    std::optional<FoundCards> found;  // none: the three cards could not be told apart
+    std::optional<FoundCards> found;
+    CardsMissing missing = CardsMissing::NotSeen;
+    CardHue card = CardHue::None;  // the card ShowingMissed and TakenForCard concern
     // Which cards showed as a stable colour at least once, found or not.
     bool sawYellow = false, sawRed = false, sawBlue = false;
 };
 
-// samples: the point's colour read at a steady rate over the watch, in order.
+// samples: the point's colour read at a steady rate over the watch, in order. Found only when the
+// pick rule (card/pick_rule.h) with the values found takes every stable colour of the watch for the
+// card of its hue (neither yellow nor red for a colour of no hue), and none for another card.
 CardSearch FindCardColours(const std::vector<CardColour>& samples);
 
 // The [Card] keys a calibration writes, in file order, with their values as the file holds them:

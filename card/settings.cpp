@@ -126,13 +126,14 @@ CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProbl
     return settings;
 }
 
-std::string ProblemsMessage(const std::vector<SettingsProblem>& problems) {
-    std::string chinese = "Quorvel.ini 中以下设置无法读取，已改用默认值：\r\n";
-    std::string english = "These settings of Quorvel.ini cannot be read and keep their defaults:\r\n";
+framework::PlayerMessage ProblemsMessage(const std::vector<SettingsProblem>& problems) {
+    framework::PlayerMessage message;
+    message.chineseWhat = "Quorvel.ini 中以下设置无法读取，已改用默认值：";
+    message.englishWhat = "These settings of Quorvel.ini cannot be read and keep their defaults:";
     for (const SettingsProblem& problem : problems) {
         const std::string name = "[" + problem.section + "] " + problem.key + "=\"" + problem.value + "\"";
-        chinese += name + "：应为 " + problem.allowedChinese + "。\r\n";
-        english += name + ": allowed is " + problem.allowedEnglish + ".\r\n";
+        message.chineseWhat += "\r\n" + name + "：应为 " + problem.allowedChinese + "。";
+        message.englishWhat += "\r\n" + name + ": allowed is " + problem.allowedEnglish + ".";
     }
-    return chinese + "\r\n" + english;
+    return message;
 }

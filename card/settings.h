@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "card/game_client_contract.h"
+#include "framework/player_message.h"
 
 struct CardSettings {
     std::int32_t pointX = game_client::kCardPointX, pointY = game_client::kCardPointY;  // client pixels
@@ -39,5 +40,5 @@ struct SettingsProblem {
 using SettingLookup = std::function<std::optional<std::string>(std::string_view section, std::string_view key)>;
 // The defaults, with every key that is there and can be read put in; the others go to problems.
 CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProblem>& problems);
-// One message for all of them: Chinese first, English below (UTF-8).
-std::string ProblemsMessage(const std::vector<SettingsProblem>& problems);
+// One message for all of them.
+framework::PlayerMessage ProblemsMessage(const std::vector<SettingsProblem>& problems);

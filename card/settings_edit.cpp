@@ -137,7 +137,9 @@ std::string WithSectionKeys(std::string_view file, std::string_view section,
         if (IsKeyLine(lineText(*end))) last = end;
         ++end;
     }
-    for (const auto& [key, value] : keys) {
+    for (const auto& keyValue : keys) {
+        const std::string& key = keyValue.first;  // a name a lambda can capture (a binding is not, in clang 14)
+        const std::string& value = keyValue.second;
         const auto found = header == lines.end() ? end : std::find_if(header + 1, end, [&](const Line& line) {
             const std::u16string_view content = lineText(line);
             const std::size_t equals = content.find(u'=');

@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-#include <memory>
-
 #include "framework/files.h"
+#include "framework/runtime.h"
 #include "framework/text.h"
-#include "util/window_helpers.h"
 
 namespace {
 
@@ -16,12 +14,6 @@ constexpr DWORD kLongestValue = 256;
 constexpr wchar_t kMissing[] = L"\x01missing\x01";
 
 std::wstring Wide(std::string_view utf8) { return framework::WideFromCodePage(utf8, CP_UTF8); }
-
-DWORD WINAPI ShowSettingsMessage(void* parameter) {
-    const std::unique_ptr<std::wstring> message(static_cast<std::wstring*>(parameter));
-    MessageBoxW(nullptr, message->c_str(), L"Quorvel", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
-    return 0;
-}
 
 }  // namespace
 
@@ -42,15 +34,7 @@ CardSettings ReadSettingsFile(const std::wstring& path, std::vector<SettingsProb
 }
 
 void ReportSettingsProblems(const std::vector<SettingsProblem>& problems) {
-    if (problems.empty()) return;
-    auto message = std::make_unique<std::wstring>(Wide(ProblemsMessage(problems)));
-    void* parameter = message.get();
-    if (StartThread(ShowSettingsMessage, reinterpret_cast<std::uintptr_t>(parameter)) != 0) {
-        message.release();  // the thread owns it now
-        return;
-    }
-    // No thread to spare: told here, late rather than never.
-    ShowSettingsMessage(message.release());
+    if (!problems.empty()) framework::ShowPlayerMessage(ProblemsMessage(problems));
 }
 
 void LoadSettingsFile() {

@@ -10,8 +10,8 @@
 std::wstring SettingsFilePath();
 // The settings the file at path gives (the defaults where it has no readable value, or no file).
 CardSettings ReadSettingsFile(const std::wstring& path, std::vector<SettingsProblem>& problems);
-// Shows one message naming every value that cannot be read, on a thread of its own, so the tool
-// runs on meanwhile; nothing when there are none.
+// Shows one message naming every value that cannot be read, without waiting for the player; nothing
+// when there are none.
 void ReportSettingsProblems(const std::vector<SettingsProblem>& problems);
 // Start-up: reads the file, uses what it gives and reports what it cannot read.
 void LoadSettingsFile();

@@ -10,6 +10,7 @@
 #include "effects/typewriter_piece.h"
 #include "framework/handles.h"
 #include "framework/runtime.h"
+#include "framework/worker.h"
 #include "util/pumping_delay.h"
 #include "util/window_helpers.h"
 
@@ -108,14 +109,6 @@ JobCheck CheckJob(std::int32_t target) {
     const std::ptrdiff_t entry = FirstEntryOf(target);
     if (entry < 0) return JobCheck::Ended;
     return TypingRegistry.runFlags[static_cast<std::size_t>(entry)] == 0 ? JobCheck::Paused : JobCheck::Typing;
-}
-
-// The worker takes the job over; when no thread could be made the job is freed here.
-template <typename Job>
-bool StartWorker(LPTHREAD_START_ROUTINE routine, std::unique_ptr<Job> job) {
-    if (StartThread(routine, reinterpret_cast<std::uintptr_t>(job.get())) == 0) return false;
-    job.release();
-    return true;
 }
 
 DWORD WINAPI TypingWorker(void* parameter) {
@@ -233,7 +226,7 @@ void 特效类::TypeIntoWindow(std::int32_t window, const framework::Text& text,
     *job = {window, *sharedText, typingInterval};
     TypingRegistry.targets.push_back(window);
     TypingRegistry.runFlags.push_back(1);
-    if (!StartWorker(TypingWorker, std::move(job))) {
+    if (!framework::StartWorker(TypingWorker, std::move(job))) {
         TypingRegistry.targets.pop_back();
         TypingRegistry.runFlags.pop_back();
     }
@@ -250,7 +243,7 @@ void 特效类::StartTypewriter(framework::Component editBox, const framework::T
         Typewriter.keepFullWidth = keepFullWidth.value_or(0);
         *job = {Typewriter.editBox, *sharedText, Typewriter.keepFullWidth != 0};
     }
-    StartWorker(TypewriterWorker, std::move(job));
+    framework::StartWorker(TypewriterWorker, std::move(job));
 }
 
 void 特效类::ControlTypewriter(OptionalInt state, OptionalInt interval) {

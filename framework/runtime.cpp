@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "framework/handles.h"
 #include "framework/window.h"
+#include "framework/worker.h"
 
 namespace framework {
 namespace {
@@ -51,15 +51,14 @@ void OnMemoryExhausted() {
     FatalError(OutOfMemoryMessage());
 }
 
-void ShowMessageBox(const PlayerMessage& message, bool fatal) {
-    const std::wstring text = PlayerMessageText(message, fatal);
+void ShowMessageBox(const std::wstring& text, bool fatal) {
     MessageBoxW(nullptr, text.c_str(), L"Quorvel",
                 MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | (fatal ? MB_ICONERROR : MB_ICONWARNING));
 }
 
-DWORD WINAPI ShowWarningOnItsOwnThread(void* parameter) {
-    const std::unique_ptr<PlayerMessage> message(static_cast<PlayerMessage*>(parameter));
-    ShowMessageBox(*message, false);
+DWORD WINAPI ShowWarning(void* parameter) {
+    const std::unique_ptr<std::wstring> text(static_cast<std::wstring*>(parameter));
+    ShowMessageBox(*text, false);
     return 0;
 }
 
@@ -89,14 +88,8 @@ void Initialise() {
     RegisterWindowClasses();
 }
 
-void ShowPlayerMessage(const PlayerMessage& message) { ShowMessageBox(message, false); }
-
-bool ShowPlayerMessageWithoutWaiting(const PlayerMessage& message) {
-    auto copy = std::make_unique<PlayerMessage>(message);
-    const UniqueHandle thread(CreateThread(nullptr, 0, ShowWarningOnItsOwnThread, copy.get(), 0, nullptr));
-    if (!thread) return false;
-    copy.release();  // the thread's now
-    return true;
+bool ShowPlayerMessage(const PlayerMessage& message) {
+    return StartWorker(ShowWarning, std::make_unique<std::wstring>(PlayerMessageText(message, false)));
 }
 
 void SetExitRoutine(ExitRoutine routine) { exitRoutine.store(routine); }
@@ -136,7 +129,7 @@ void HandlePendingMessages() {
 }
 
 void FatalError(const PlayerMessage& message) {
-    ShowMessageBox(message, true);
+    ShowMessageBox(PlayerMessageText(message, true), true);
     RunExitRoutine();
     ReleaseAdoptedLibraries();
     ExitProcess(1);

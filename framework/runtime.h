@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "framework/player_message.h"
 #include "framework/text.h"
 
 namespace framework {
@@ -13,24 +14,12 @@ namespace framework {
 using ExitRoutine = void (*)();
 using SignalHandler = void (*)();
 
-// A failure told to the player: Chinese first, English below. Each language says what happened and
-// what to do about it; the subject (a file's path, a setting) has a line of its own under each
-// "what", and the system's words for its error, when there is one, close the message.
-struct PlayerMessage {
-    Text chineseWhat, chineseAdvice;  // code page 936, as the tool's own literals
-    Text englishWhat, englishAdvice;
-    std::wstring subject;
-    DWORD systemError = ERROR_SUCCESS;
-};
-
 // The text that the player reads, as ShowPlayerMessage and FatalError show it.
 std::wstring PlayerMessageText(const PlayerMessage& message, bool fatal);
-// Shows the message (a warning the tool survives) and returns once the player has read it.
-void ShowPlayerMessage(const PlayerMessage& message);
-// The same warning shown by a thread of its own, so that the calling thread goes on at once (a thread
-// that must keep working: a poll, a sampler). False when no thread could be started: nothing is shown,
-// since the caller must not wait.
-bool ShowPlayerMessageWithoutWaiting(const PlayerMessage& message);
+// Shows the message (a warning the tool survives) on a thread of its own and returns at once: no
+// caller, on any thread (a poll, a sampler), waits for the player to read it. False when no thread
+// could be started: nothing is shown then, since the caller must not wait.
+bool ShowPlayerMessage(const PlayerMessage& message);
 
 // The advice for a failure that freeing the system's resources may cure.
 void AdviseClosingPrograms(PlayerMessage& message);

@@ -1,8 +1,10 @@
-// Compiled with the execution character set GBK: the narrow literals here are code page 936 bytes.
+// The framework's words to the player.
 #include "framework/runtime.h"
 
 namespace framework {
 namespace {
+
+std::wstring WideFromUtf8(std::string_view text) { return WideFromCodePage(text, CP_UTF8); }
 
 constexpr char kChineseEnd[] = "Quorvel 无法继续运行，现在将关闭。";
 constexpr char kEnglishEnd[] = "Quorvel cannot go on and will close now.";
@@ -29,12 +31,12 @@ void AppendLine(std::wstring& to, const std::wstring& line) {
     to += line;
 }
 
-std::wstring Block(const Text& what, const std::wstring& subject, const Text& advice, const char* end) {
+std::wstring Block(const std::string& what, const std::wstring& subject, const std::string& advice, const char* end) {
     std::wstring block;
-    AppendLine(block, WideFromCodePage(what));
+    AppendLine(block, WideFromUtf8(what));
     AppendLine(block, subject);
-    AppendLine(block, WideFromCodePage(advice));
-    if (end) AppendLine(block, WideFromCodePage(end));
+    AppendLine(block, WideFromUtf8(advice));
+    if (end) AppendLine(block, WideFromUtf8(end));
     return block;
 }
 
@@ -50,7 +52,7 @@ std::wstring PlayerMessageText(const PlayerMessage& message, bool fatal) {
     text += L"\r\n\r\n";
     text += Block(message.englishWhat, message.subject, message.englishAdvice, fatal ? kEnglishEnd : nullptr);
     if (message.systemError != ERROR_SUCCESS)
-        text += L"\r\n\r\n" + WideFromCodePage("系统说明 / The system says: ") + SystemWords(message.systemError, message.subject);
+        text += L"\r\n\r\n" + WideFromUtf8("系统说明 / The system says: ") + SystemWords(message.systemError, message.subject);
     return text;
 }
 

@@ -32,4 +32,6 @@ Text CodePageFromWide(std::wstring_view wide, unsigned codePage) {
     return bytes;
 }
 
+Text ChineseText(std::string_view utf8) { return CodePageFromWide(WideFromCodePage(utf8, CP_UTF8)); }
+
 }  // namespace framework

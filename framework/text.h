@@ -1,6 +1,6 @@
 #pragma once
-// Texts are byte strings in an ANSI code page (the tool's own literals are code page 936);
-// byte sets are counted bytes. Both are compared byte for byte.
+// Texts are byte strings in an ANSI code page (the tool's own are code page 936, made at run time from
+// the UTF-8 literals of its sources); byte sets are counted bytes. Both are compared byte for byte.
 
 #include <cstdint>
 #include <string>
@@ -25,5 +25,7 @@ bool TextsEqual(std::string_view a, std::string_view b);
 std::wstring WideFromCodePage(std::string_view text, unsigned codePage = kChineseCodePage);
 // The way back: UTF-16 into a code page's bytes.
 Text CodePageFromWide(std::wstring_view wide, unsigned codePage = kChineseCodePage);
+// The tool's own words, written in UTF-8 in its sources, as the code page 936 bytes its windows hold.
+Text ChineseText(std::string_view utf8);
 
 }  // namespace framework

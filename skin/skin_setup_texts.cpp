@@ -1,4 +1,4 @@
-// Compiled with the execution character set GBK: the narrow literals here are code page 936 bytes.
+// What the player is told when the skin library cannot be had.
 #include "skin/skin_setup.h"
 
 namespace {

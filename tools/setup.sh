@@ -2,7 +2,8 @@
 # Installs what building and running Quorvel under Wine needs. Idempotent and quick when all is present.
 set -euo pipefail
 
-packages=(cmake g++ g++-mingw-w64-i686-posix wine wine32:i386 xvfb xdotool googletest fonts-wqy-microhei imagemagick locales)
+# clang, lld and llvm-14 (its windres): the second compiler that ./test builds with.
+packages=(cmake g++ g++-mingw-w64-i686-posix clang lld llvm llvm-14 wine wine32:i386 xvfb xdotool googletest fonts-wqy-microhei imagemagick locales)
 
 missing=()
 for p in "${packages[@]}"; do

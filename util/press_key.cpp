@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "framework/handles.h"
+#include "framework/worker.h"
 #include "util/pumping_delay.h"
-#include "util/window_helpers.h"
 
 namespace {
 
@@ -52,9 +52,7 @@ bool OweRelease(std::int32_t virtualKey, DWORD flags, std::int32_t waitMs) {
     LARGE_INTEGER due;
     due.QuadPart = DelayDueTime(waitMs, 0);
     if (!release->dueTimer || !SetWaitableTimer(release->dueTimer.get(), &due, 0, nullptr, nullptr, FALSE)) return false;
-    if (StartThread(SendOwedRelease, reinterpret_cast<std::uintptr_t>(release.get())) == 0) return false;
-    release.release();  // the thread's now
-    return true;
+    return framework::StartWorker(SendOwedRelease, std::move(release));
 }
 
 }  // namespace

@@ -15,9 +15,10 @@
 namespace {
 
 std::wstring HelpTextCharacters() {
-    const int size = MultiByteToWideChar(936, 0, kHelpText, static_cast<int>(kHelpTextSize), nullptr, 0);
+    const framework::Text help = HelpText();
+    const int size = MultiByteToWideChar(936, 0, help.data(), static_cast<int>(help.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(936, 0, kHelpText, static_cast<int>(kHelpTextSize), wide.data(), size);
+    MultiByteToWideChar(936, 0, help.data(), static_cast<int>(help.size()), wide.data(), size);
     // Line breaks are not drawn: DrawText breaks the line there.
     std::erase_if(wide, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
     return wide;

@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "app/calibration_window.h"
-#include "tools/practice/practice_driver.h"
+#include "tools/practice/calibration_player.h"
 
 using practice::Card;
 
@@ -16,8 +16,6 @@ namespace {
 constexpr int kCycleMs = 500;
 constexpr int kJitter = 6;
 constexpr CardColour kBlue{40, 90, 220}, kRed{210, 40, 60}, kYellow{230, 210, 40};
-// The watch (5 s) and a margin for the start of the cycle.
-constexpr DWORD kWatchEndsWithinMs = 9000;
 constexpr DWORD kLockTimeoutMs = 3 * kCycleMs * 2 + 2000;
 
 std::uint32_t Value(CardColour c) { return RGB(c.red, c.green, c.blue); }
@@ -74,67 +72,30 @@ std::vector<std::string> FileKeys(const std::string& path) {
 
 class Calibration : public testing::Test {
 protected:
-    void Start(CardColour yellow) {
+    void Start(CardColour yellow, int jitter = kJitter) {
         tool_ = practice::StartTool(folder_.path());
         ASSERT_TRUE(tool_) << "Quorvel.exe did not start from " << folder_.path();
-        client_ = practice::StartPracticeClient(kCycleMs, log_.path(), Look(yellow));
+        practice::PracticeLook look = Look(yellow);
+        look.jitter = jitter;
+        client_ = practice::StartPracticeClient(kCycleMs, log_.path(), look);
         ASSERT_TRUE(client_) << "QuorvelPractice.exe did not start beside the test";
+        player_.emplace(*tool_, *client_);
     }
 
-    // Chooses the entry as the system menu does, then points at the card, takes the point and
-    // cycles the cards until the watch has ended.
-    void Calibrate() {
-        // Alt+Space opens the panel's system menu; the entry is the last one.
-        ASSERT_TRUE(practice::BringToForeground(tool_->window));
-        practice::KeyDown(VK_MENU);
-        practice::PressKey(VK_SPACE);
-        practice::KeyUp(VK_MENU);
-        ASSERT_TRUE(practice::WaitForProcessWindow(tool_->process.id(), "#32768", nullptr, 3000)) << "no system menu";
-        practice::PressKey(VK_UP);
-        practice::PressKey(VK_RETURN);
-        calibration_ = practice::WaitForProcessWindow(tool_->process.id(), "QuorvelCalibration", nullptr, 5000);
-        ASSERT_TRUE(calibration_) << "no calibration window";
-        // Opened from the menu it comes to the front, as the system gets round to it; the player
-        // then clicks back into the game.
-        const ULONGLONG activated = GetTickCount64() + 2000;
-        while (GetForegroundWindow() != calibration_ && GetTickCount64() < activated) practice::Wait(20);
-        ASSERT_TRUE(practice::BringToForeground(client_->window));
-        POINT card{593, 653};
-        ClientToScreen(client_->window, &card);
-        SetCursorPos(card.x, card.y);
-        ASSERT_TRUE(WaitUntilSays("Position: 593, 653  (", 3000)) << Texts();
+    // Opens the window, points at the card, takes the point and cycles the cards for that many
+    // rounds, or until the watch has ended and then W locks a card and ends the cycle.
+    void Calibrate(std::optional<int> rounds = std::nullopt) {
+        ASSERT_TRUE(player_->Open()) << player_->error();
+        calibration_ = player_->window();
+        ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
         EXPECT_TRUE(Says(Texts(), "/ game client)")) << Texts();
-
-        practice::PressKey(static_cast<BYTE>(kTakePointKey));
-        ASSERT_TRUE(WaitUntilSays("watching", 2000)) << Texts();
-        ASSERT_EQ(GetForegroundWindow(), client_->window);
-        practice::PressKey('W');
-        const ULONGLONG deadline = GetTickCount64() + kWatchEndsWithinMs;
-        while (!Says(Texts(), "Found") && !Says(Texts(), "Could not") && GetTickCount64() < deadline)
-            practice::Wait(50);
-        // W again locks a card and ends the cycle.
-        practice::PressKey('W');
+        ASSERT_TRUE(player_->Watch(rounds)) << player_->error();
+        if (!rounds) practice::PressKey('W');
     }
 
-    void ClickSave() {
-        RECT button{};
-        GetWindowRect(GetDlgItem(calibration_, kCalibrationSaveButtonId), &button);
-        SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-        practice::Wait(50);
-        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-        practice::Wait(50);
-        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    }
-
-    std::string Texts() const { return practice::StaticTexts(calibration_); }
-    bool WaitUntilSays(const char* part, DWORD timeoutMs) const {
-        const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-        while (!Says(Texts(), part)) {
-            if (GetTickCount64() >= deadline) return false;
-            practice::Wait(20);
-        }
-        return true;
-    }
+    void ClickSave() { player_->ClickSave(); }
+    std::string Texts() const { return player_->Texts(); }
+    bool WaitUntilSays(const char* part, DWORD timeoutMs) const { return player_->WaitUntilSays(part, timeoutMs); }
     std::string IniPath() const { return folder_.path() + "Quorvel.ini"; }
 
     // A pick in the client with the calibrated tool, no restart in between.
@@ -151,6 +112,7 @@ protected:
     practice::PracticeLogReader reader_{log_.path()};
     std::optional<practice::RunningTool> tool_;
     std::optional<practice::PracticeClient> client_;
+    std::optional<practice::CalibrationPlayer> player_;
     HWND calibration_ = nullptr;
 };
 
@@ -174,9 +136,8 @@ TEST_F(Calibration, FindsThePointAndTheColoursSavesThemAndUsesThemAtOnce) {
     ASSERT_EQ(keys[2].rfind("Card/Red=", 0), 0u) << keys[2];
     ExpectWithinJitter(ColourIn(keys[2].substr(9)), kRed, "red saved");
     ASSERT_EQ(keys[3].rfind("Card/Tolerance=", 0), 0u) << keys[3];
-    const int tolerance = std::atoi(keys[3].substr(15).c_str());
-    EXPECT_GE(tolerance, 4);
-    EXPECT_LE(tolerance, 4 * kJitter + 4);
+    // Half what separates the cards, capped: these cards lie far apart.
+    EXPECT_EQ(keys[3], "Card/Tolerance=48");
 
     for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
         SCOPED_TRACE(practice::CardName(card));
@@ -235,3 +196,22 @@ TEST_F(Calibration, AFileThatCannotBeWrittenShowsTheValuesToCopyAndTheyAreUsed) 
 }
 
 }  // namespace
+
+TEST_F(Calibration, ValuesFromOneRoundLockEveryCardWhateverItsShowingLooksLike) {
+    // Each showing of a card varies by up to 8 on every channel, steady while it shows: one round
+    // cannot show how far the next showings lie, so its values must leave room for them.
+    Start(kYellow, 8);
+    Calibrate(1);
+    ASSERT_TRUE(Says(Texts(), "Found the three cards")) << Texts();
+    ClickSave();
+    ASSERT_TRUE(WaitUntilSays("Saved to Quorvel.ini", 3000)) << Texts();
+    for (int i = 0; i < 4; ++i) {
+        for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
+            SCOPED_TRACE(std::string(practice::CardName(card)) + " pick " + std::to_string(i + 1));
+            const auto lock = Pick(card);
+            ASSERT_TRUE(lock) << "no lock; the client logged:\n" << log_.Contents();
+            EXPECT_EQ(lock->card, card);
+            practice::Wait(400);
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "card/calibration.h"
+#include "card/pick_rule.h"
 
 namespace {
 
@@ -101,9 +102,10 @@ TEST(CardFinder, FindsTheCardsThatComeRound) {
         EXPECT_LE(ChannelGap(found.yellow, c.yellow), c.jitter) << Text(found.yellow);
         EXPECT_LE(ChannelGap(found.red, c.red), c.jitter) << Text(found.red);
         EXPECT_LE(ChannelGap(found.blue, c.blue), c.jitter) << Text(found.blue);
-        // Room for a showing a little beyond those seen, yet close to what was seen.
-        EXPECT_GE(found.tolerance, 4);
-        EXPECT_LE(found.tolerance, 4 * c.jitter + 4);
+        // As wide as the cards' separation allows, capped.
+        const int closest = std::min({ChannelGap(found.yellow, found.red), ChannelGap(found.yellow, found.blue),
+                                      ChannelGap(found.red, found.blue)});
+        EXPECT_EQ(found.tolerance, std::min(48, (closest - 1) / 2));
         // Every sample of yellow and red is within the tolerance of its card, and no sample of any
         // other card is: the watches then lock exactly these cards.
         for (CardColour sample : c.samples) {
@@ -118,21 +120,61 @@ TEST(CardFinder, FindsTheCardsThatComeRound) {
     }
 }
 
-TEST(CardFinder, SaysWhichCardsItCouldNotTellApart) {
+TEST(CardFinder, ValuesFromOneRoundPickTheShowingsThatFollow) {
+    // As a game's icon varies: each showing a colour of its own, steady while it shows. The one round
+    // watched shows every card 8 above its colour; later showings lie anywhere within 8 of it.
+    auto shifted = [](CardColour c, int by) {
+        auto channel = [by](std::uint8_t v) { return static_cast<std::uint8_t>(std::clamp(v + by, 0, 255)); };
+        return CardColour{channel(c.red), channel(c.green), channel(c.blue)};
+    };
+    const CardColour yellow{230, 210, 40}, red{210, 40, 60}, blue{40, 90, 220};
+    const CardSearch search =
+        FindCardColours(Samples(Cycle(shifted(blue, 8), shifted(red, 8), shifted(yellow, 8), 1)));
+    ASSERT_TRUE(search.found);
+    CardSettings settings;
+    settings.yellow = search.found->yellow;
+    settings.red = search.found->red;
+    settings.tolerance = search.found->tolerance;
+    for (int by = -8; by <= 8; by += 4) {
+        SCOPED_TRACE(by);
+        const CardColour y = shifted(yellow, by), r = shifted(red, by), b = shifted(blue, by);
+        EXPECT_TRUE(PickRuleHolds(CardPick::Yellow, {"", y}, settings));
+        EXPECT_TRUE(PickRuleHolds(CardPick::Red, {"", r}, settings));
+        EXPECT_FALSE(PickRuleHolds(CardPick::Red, {"", y}, settings));
+        EXPECT_FALSE(PickRuleHolds(CardPick::Yellow, {"", r}, settings));
+        EXPECT_TRUE(PickRuleHolds(CardPick::Blue, {"", b}, settings));
+    }
+}
+
+TEST(CardFinder, SaysWhatWasMissing) {
     struct Case {
         const char* what;
         std::vector<CardColour> samples;
         bool yellow, red, blue;  // seen
+        CardsMissing missing;
+        CardHue card;
     };
+    std::vector<Shown> redElsewhere = Cycle(kBlue, kRed, kYellow, 2);
+    // Something red under the point, too far from the red card for one tolerance to take both.
+    redElsewhere.insert(redElsewhere.begin(), {{150, 20, 20}, 40});
+    // A pale card whose icon at rest, grey, lies within the tolerance its separation allows.
+    const CardColour paleYellow{200, 190, 130};
     const Case cases[] = {
-        {"nothing", {}, false, false, false},
-        {"W never pressed", Samples({{kResting, 200}}), false, false, false},
-        {"yellow shows as red", Samples(Cycle(kBlue, kRed, kRed, 3)), false, true, true},
-        {"only blue", Samples(Cycle(kBlue, kBlue, kBlue, 2)), false, false, true},
-        {"each card a single sample", Samples(Cycle(kBlue, kRed, kYellow, 4, 1)), false, false, false},
+        {"nothing", {}, false, false, false, CardsMissing::NotSeen, CardHue::None},
+        {"W never pressed", Samples({{kResting, 200}}), false, false, false, CardsMissing::NotSeen, CardHue::None},
+        {"yellow shows as red", Samples(Cycle(kBlue, kRed, kRed, 3)), false, true, true, CardsMissing::NotSeen,
+         CardHue::None},
+        {"only blue", Samples(Cycle(kBlue, kBlue, kBlue, 2)), false, false, true, CardsMissing::NotSeen, CardHue::None},
+        {"each card a single sample", Samples(Cycle(kBlue, kRed, kYellow, 4, 1)), false, false, false,
+         CardsMissing::NotSeen, CardHue::None},
         // Orange of two shades: told apart by hue, but their variation overlaps the other's colour.
         {"yellow and red too near for their spread", Samples(Cycle(kBlue, {255, 118, 0}, {255, 136, 0}, 3), 12), true,
-         true, true},
+         true, true, CardsMissing::ShowingMissed, CardHue::Red},
+        {"a red the red pick would not take", Samples(redElsewhere), true, true, true, CardsMissing::ShowingMissed,
+         CardHue::Red},
+        {"the icon at rest taken for yellow",
+         Samples({{{180, 175, 160}, 40}, {kBlue, 25}, {kRed, 25}, {paleYellow, 25}, {kBlue, 25}, {kRed, 25}}), true,
+         true, true, CardsMissing::TakenForCard, CardHue::Yellow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +183,8 @@ TEST(CardFinder, SaysWhichCardsItCouldNotTellApart) {
         EXPECT_EQ(search.sawYellow, c.yellow);
         EXPECT_EQ(search.sawRed, c.red);
         EXPECT_EQ(search.sawBlue, c.blue);
+        EXPECT_EQ(search.missing, c.missing);
+        EXPECT_EQ(search.card, c.card);
     }
 }
 
@@ -172,7 +216,7 @@ TEST(CardFinder, CalibratedKeysAndSettings) {
             return std::nullopt;
         },
         problems);
-    EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems);
+    EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems).englishWhat;
     EXPECT_EQ(read.pointX, 593);
     EXPECT_EQ(read.pointY, 653);
     EXPECT_EQ(read.yellow, cards.yellow);

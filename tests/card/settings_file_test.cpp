@@ -118,7 +118,7 @@ TEST_F(SettingsFileTest, SavingACalibrationChangesItsKeysAloneAndReadsBackInEver
         EXPECT_TRUE(Contents() == c.after) << Contents().size() << " bytes, expected " << c.after.size();
         std::vector<SettingsProblem> problems;
         const CardSettings read = ReadSettingsFile(path_, problems);
-        EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems);
+        EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems).englishWhat;
         EXPECT_EQ(read.pointX, 593);
         EXPECT_EQ(read.yellow, calibrated.yellow);
         EXPECT_EQ(read.red, calibrated.red);

@@ -101,7 +101,8 @@ TEST(SettingsValues, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) 
     EXPECT_EQ(settings.blueKey, 0x33);
     ASSERT_EQ(problems.size(), 2u);
 
-    const std::string message = ProblemsMessage(problems);
+    const framework::PlayerMessage shown = ProblemsMessage(problems);
+    const std::string message = shown.chineseWhat + "\r\n\r\n" + shown.englishWhat;
     const std::size_t english = message.find("These settings of Quorvel.ini cannot be read");
     ASSERT_NE(english, std::string::npos);
     EXPECT_NE(message.find("无法读取"), std::string::npos);

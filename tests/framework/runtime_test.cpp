@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -150,8 +151,8 @@ TEST(PendingMessages, HandlesAllAndLeavesQuitQueued) {
 
 framework::PlayerMessage TestMessage() {
     framework::PlayerMessage message;
-    message.chineseWhat = "\xB2\xE2\xCA\xD4";  // "测试" in code page 936
-    message.chineseAdvice = "\xC7\xEB";       // "请"
+    message.chineseWhat = "测试";
+    message.chineseAdvice = "请";
     message.englishWhat = "Test failure: the frobnicator is missing:";
     message.englishAdvice = "Fit a new one.";
     message.subject = L"C:\\\u6E38\u620F\\frobnicator";
@@ -190,7 +191,7 @@ QUORVEL_CHILD(HugeAllocationChild) {
     volatile std::size_t size = 0xF0000000;  // more than a 32-bit process can ever have at once
     static char* volatile kept;  // an allocation whose result is kept cannot be left out
     kept = new char[size];
-    return 3;
+    return kept ? 3 : 4;
 }
 
 QUORVEL_CHILD(ExhaustedMemoryChild) {
@@ -246,17 +247,41 @@ TEST(FatalError, ShowsTheMessageRunsTheExitRoutineOnceAndEnds) {
     DeleteFileA(ScratchPath("exit-routine").c_str());
 }
 
+BOOL CALLBACK FindOwnMessageBox(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (process != GetCurrentProcessId() || std::string(className) != "#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Waits up to 10 s for a box of this process to be shown.
+HWND AwaitOwnMessageBox() {
+    for (int waited = 0; waited < 10000; waited += 20) {
+        HWND found = nullptr;
+        EnumWindows(FindOwnMessageBox, reinterpret_cast<LPARAM>(&found));
+        if (found) return found;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
 QUORVEL_CHILD(WarningChild) {
     framework::Initialise();
     framework::SetExitRoutine(AppendExitMark);
-    framework::ShowPlayerMessage(TestMessage());
-    return 5;  // goes on once the player has read it
+    if (!framework::ShowPlayerMessage(TestMessage())) return 7;
+    // The warning is shown on a thread of its own: the child lives on until it has been read (a box
+    // read before it was seen here costs only the wait).
+    AwaitOwnMessageBoxRead(10000);
+    return 5;
 }
 
-TEST(PlayerMessage, AWarningIsShownAndTheToolGoesOn) {
+TEST(PlayerMessage, AWarningIsShownWhileTheCallerGoesOn) {
     DeleteFileA(ScratchPath("exit-routine").c_str());
     const ChildResult child = RunChild("WarningChild");
-    EXPECT_EQ(child.exitCode, 5u);
+    EXPECT_EQ(child.exitCode, 5u) << "7: no thread started";
     EXPECT_EQ(child.messageBoxCount, 1);
     EXPECT_EQ(child.messageBoxText.find(L"cannot go on"), std::wstring::npos) << child.messageBoxText;
     EXPECT_NE(child.messageBoxText.find(L"the frobnicator is missing"), std::wstring::npos) << child.messageBoxText;
@@ -264,25 +289,34 @@ TEST(PlayerMessage, AWarningIsShownAndTheToolGoesOn) {
     EXPECT_EQ(CountExitMarks(), 0) << "the exit routine is the end's, not a warning's";
 }
 
-// The box comes up while the calling thread goes on; without a thread to spare nothing is shown.
-QUORVEL_CHILD(WarningWithoutWaitingChild) {
-    if (!framework::ShowPlayerMessageWithoutWaiting(TestMessage())) return 7;
-    return AwaitOwnMessageBoxRead(10000) ? 6 : 8;
+// Here nothing dismisses the box but the test: the caller, on any thread, is back while it is shown.
+TEST(PlayerMessage, AWarningNeverHoldsUpTheCallersThread) {
+    std::atomic<bool> returned{false};
+    bool shown = false;
+    std::thread caller([&returned, &shown] {
+        shown = framework::ShowPlayerMessage(TestMessage());
+        returned = true;
+    });
+    const HWND box = AwaitOwnMessageBox();
+    ASSERT_NE(box, nullptr);
+    for (int waited = 0; !returned && waited < 10000; waited += 20) Sleep(20);
+    EXPECT_TRUE(returned) << "the caller waited for the player";
+    EXPECT_TRUE(IsWindow(box));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    caller.join();
+    EXPECT_TRUE(shown);
+    for (int waited = 0; IsWindow(box) && waited < 10000; waited += 20) Sleep(20);
+    EXPECT_FALSE(IsWindow(box));
 }
 
 QUORVEL_CHILD(WarningWithoutAThreadChild) {
     const FailingCalls calls;
     FailingCalls::FailCreateThread(1);
-    return framework::ShowPlayerMessageWithoutWaiting(TestMessage()) ? 9 : 10;
+    return framework::ShowPlayerMessage(TestMessage()) ? 9 : 10;
 }
 
-TEST(PlayerMessage, AWarningWithoutWaitingIsShownWhileTheCallerGoesOn) {
-    const ChildResult shown = RunChild("WarningWithoutWaitingChild");
-    EXPECT_EQ(shown.exitCode, 6u) << "7: no thread started, 8: no box while the caller went on";
-    EXPECT_EQ(shown.messageBoxCount, 1);
-    EXPECT_NE(shown.messageBoxText.find(L"the frobnicator is missing"), std::wstring::npos) << shown.messageBoxText;
-    EXPECT_EQ(shown.messageBoxText.find(L"cannot go on"), std::wstring::npos) << shown.messageBoxText;
-
+// The caller must not wait, so without a thread to spare nothing is shown.
+TEST(PlayerMessage, WithoutAThreadToSpareNothingIsShown) {
     const ChildResult refused = RunChild("WarningWithoutAThreadChild");
     EXPECT_EQ(refused.exitCode, 10u);
     EXPECT_EQ(refused.messageBoxCount, 0);

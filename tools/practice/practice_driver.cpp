@@ -262,6 +262,7 @@ std::optional<LogEvent> PracticeLogReader::NextLock(DWORD timeoutMs) {
 std::optional<PracticeClient> StartPracticeClient(int cycleMs, const std::string& logPath, const PracticeLook& look) {
     PracticeClient client;
     client.look = look;
+    client.cycleMs = cycleMs;
     std::string commandLine =
         QuotedProgramPath("QuorvelPractice.exe") + " --cycle-ms " + std::to_string(cycleMs) + " --log \"" + logPath + "\"";
     if (look != PracticeLook{}) {

@@ -109,6 +109,7 @@ struct PracticeClient {
     ChildProcess process;
     HWND window = nullptr;
     PracticeLook look;
+    int cycleMs = 0;  // how long each card shows
 };
 std::optional<PracticeClient> StartPracticeClient(int cycleMs, const std::string& logPath,
                                                   const PracticeLook& look = {});

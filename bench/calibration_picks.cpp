@@ -1,0 +1,90 @@
+// What calibrated values lock: Quorvel.exe calibrated against the practice client (1280 x 720, its
+// own point and colours) after one round, two rounds and a watch-long cycle, at jitter 0, 8 and 20;
+// then 10 picks of each card with the values saved, or what the window said when it saved nothing.
+#include <windows.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "tools/practice/calibration_player.h"
+
+namespace {
+
+using practice::Card;
+
+constexpr int kCycleMs = 500;
+constexpr int kPicksPerCard = 10;
+constexpr POINT kCardPoint{593, 653};
+
+struct Outcome {
+    std::string said;  // the watch's end, as the window put it
+    int locked[3]{};   // right locks of blue, red, yellow
+    std::string tolerance;
+};
+
+std::string FirstLine(const std::string& texts, const char* from) {
+    const std::size_t start = texts.find(from);
+    if (start == std::string::npos) return "?";
+    return texts.substr(start, texts.find_first_of("\r\n", start) - start);
+}
+
+Outcome Said(std::string what) {
+    Outcome outcome;
+    outcome.said = std::move(what);
+    return outcome;
+}
+
+Outcome Run(int jitter, std::optional<int> rounds) {
+    practice::ToolFolder folder("");
+    practice::TemporaryFile log("qcbench");
+    practice::PracticeLogReader reader(log.path());
+    practice::PracticeLook look = practice::OtherClientLook(jitter);
+    std::optional<practice::RunningTool> tool = practice::StartTool(folder.path());
+    std::optional<practice::PracticeClient> client = practice::StartPracticeClient(kCycleMs, log.path(), look);
+    if (!tool || !client) return Said("the tool or the client did not start");
+    practice::CalibrationPlayer player(*tool, *client);
+    if (!player.Open() || !player.TakePoint(kCardPoint) || !player.Watch(rounds)) return Said(player.error());
+    if (!rounds) practice::PressKey('W');
+    if (!player.Says("Found")) return Said(FirstLine(player.Texts(), "Could not"));
+    Outcome outcome = Said("found");
+    player.ClickSave();
+    if (!player.WaitUntilSays("Saved to Quorvel.ini", 3000)) return Said("not saved: " + player.Texts());
+    char tolerance[16] = "";
+    GetPrivateProfileStringA("Card", "Tolerance", "", tolerance, sizeof tolerance, (folder.path() + "Quorvel.ini").c_str());
+    outcome.tolerance = tolerance;
+    for (int i = 0; i < kPicksPerCard; ++i) {
+        for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
+            practice::BringToForeground(client->window);
+            reader.SkipToEnd();
+            practice::PressKey(practice::HotkeyFor(card));
+            const auto lock = reader.NextLock(5000);
+            if (lock && lock->card == card) ++outcome.locked[static_cast<int>(card)];
+            // A watch that never locked leaves the cycle running: W ends it before the next pick.
+            if (!lock) practice::PressKey('W');
+            practice::Wait(400);
+        }
+    }
+    return outcome;
+}
+
+}  // namespace
+
+int main() {
+    std::printf("jitter  rounds  outcome  tolerance  yellow  red  blue (right locks of %d)\n", kPicksPerCard);
+    for (int jitter : {0, 8, 20}) {
+        for (std::optional<int> rounds : {std::optional<int>(1), std::optional<int>(2), std::optional<int>()}) {
+            const Outcome o = Run(jitter, rounds);
+            const std::string roundsText = rounds ? std::to_string(*rounds) : "many";
+            if (o.said != "found") {
+                std::printf("%6d  %6s  nothing saved: %s\n", jitter, roundsText.c_str(), o.said.c_str());
+                continue;
+            }
+            std::printf("%6d  %6s  found    %9s  %6d  %3d  %4d\n", jitter, roundsText.c_str(), o.tolerance.c_str(),
+                        o.locked[static_cast<int>(Card::Yellow)], o.locked[static_cast<int>(Card::Red)],
+                        o.locked[static_cast<int>(Card::Blue)]);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
