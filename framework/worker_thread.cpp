@@ -5,9 +5,9 @@
 #include <mutex>
 #include <utility>
 
-#include "framework/handles.h"
 #include "framework/window_object.h"
 #include "framework/window_requests.h"
+#include "framework/worker.h"
 
 namespace framework {
 namespace {
@@ -61,11 +61,7 @@ WorkerThread::WorkerThread() : answers_(std::make_unique<WorkerAnswersWindow>())
     shared_->answers = answers_->window();
     if (!shared_->answers) return;
     // The thread holds the shared part as long as it runs, past this object's end.
-    auto held = std::make_unique<std::shared_ptr<Shared>>(shared_);
-    UniqueHandle thread(CreateThread(nullptr, 0, Run, held.get(), 0, nullptr));
-    if (!thread) return;
-    held.release();
-    running_ = true;
+    running_ = StartWorker(Run, std::make_unique<std::shared_ptr<Shared>>(shared_));
 }
 
 WorkerThread::~WorkerThread() {
