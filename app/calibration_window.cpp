@@ -30,10 +30,10 @@ constexpr int kMagnifiedPixels = 11;
 constexpr int kZoom = 11;
 constexpr RECT kMagnifierBox{12, 12, 12 + kMagnifiedPixels * kZoom, 12 + kMagnifiedPixels * kZoom};
 
-constexpr int kClientWidth = 440, kClientHeight = 470;
+constexpr int kClientWidth = 440, kClientHeight = 510;
 constexpr int kTextLeft = 148, kRight = kClientWidth - 12;
 enum ResultRow { kPointRow, kYellowRow, kRedRow, kBlueRow, kToleranceRow, kRowCount };
-constexpr int kFirstRowTop = 230, kRowHeight = 24, kSwatchSize = 18;
+constexpr int kFirstRowTop = 270, kRowHeight = 24, kSwatchSize = 18;
 
 RECT SwatchBox(int row) {
     const int top = kFirstRowTop + row * kRowHeight;
@@ -148,6 +148,7 @@ private:
     void Watch();
     void FinishWatch();
     void ShowFound();
+    std::wstring CycleNote() const;
     void Save();
     void SetStatus(const std::wstring& text) { SetText(status_, text); }
     static void SetText(HWND control, const std::wstring& text);
@@ -165,6 +166,7 @@ private:
     int watch_ = 0;  // counts the watches, so a late sample of an earlier one is told apart
     std::vector<CardColour> samples_;
     std::optional<FoundCards> found_;
+    bool cycling_ = false;  // the last watch ended with the cards still cycling
     Magnified magnified_;
     // The screen is read here, off the window's thread, which is the panel's and the hotkey poll's:
     // a read waits about 20 ms on a Windows desktop. Its answers come back to this thread and go
@@ -204,7 +206,7 @@ void CalibrationWindow::OnCreate() {
             L"把指针移到游戏里 W 技能的卡牌图标上，按 F8；然后按 W 切牌，Quorvel 观察 5 秒。\r\n"
             L"Point at the W card icon in the game and press F8, then press W to cycle the cards: "
             L"Quorvel watches for 5 s.");
-    status_ = AddControl(L"STATIC", SS_LEFT, {12, 150, kRight, 222});
+    status_ = AddControl(L"STATIC", SS_LEFT, {12, 150, kRight, kFirstRowTop - 8});
     for (int row = 0; row < kRowCount; ++row) {
         const RECT swatch = SwatchBox(row);
         rows_[row] = AddControl(L"STATIC", SS_LEFT, {swatch.right + 10, swatch.top + 2, kRight, swatch.bottom + 2});
@@ -292,15 +294,23 @@ void CalibrationWindow::Watch() {
 
 void CalibrationWindow::FinishWatch() {
     const CardSearch search = FindCardColours(samples_);
+    // The tool presses no W while calibrating: the player's W ends the cycle, or the next pick's W
+    // would lock whatever card shows.
+    cycling_ = CardsStillCycling(samples_);
     samples_.clear();
     if (!search.found) {
         phase_ = Phase::Pointing;
-        SetStatus(MissingText(search));
+        SetStatus(MissingText(search) + CycleNote());
         return;
     }
     found_ = search.found;
     phase_ = Phase::Found;
     ShowFound();
+}
+
+std::wstring CalibrationWindow::CycleNote() const {
+    if (!cycling_) return L"";
+    return L"\r\n牌还在切换：请在游戏里按 W 结束切牌。\r\nThe cards are still cycling: press W in the game to end the cycle.";
 }
 
 void CalibrationWindow::ShowFound() {
@@ -310,7 +320,8 @@ void CalibrationWindow::ShowFound() {
     SetText(rows_[kToleranceRow], L"容差 / Tolerance: " + std::to_wstring(found_->tolerance));
     EnableWindow(save_, TRUE);
     SetStatus(L"找到了三张牌。按“保存”写入 Quorvel.ini 并立即使用；按 F8 重来。\r\n"
-              L"Found the three cards. Save writes them to Quorvel.ini and uses them at once; F8 starts again.");
+              L"Found the three cards. Save writes them to Quorvel.ini and uses them at once; F8 starts again." +
+              CycleNote());
     InvalidateRect(window(), nullptr, FALSE);
 }
 

@@ -183,6 +183,17 @@ CardSearch FindCardColours(const std::vector<CardColour>& samples) {
     return search;
 }
 
+bool CardsStillCycling(const std::vector<CardColour>& samples) {
+    const std::vector<Span> runs = StableRuns(samples);
+    if (runs.empty() || HueOf(runs.back().Colour()) == CardHue::None) return false;
+    // A card that stays on longer than half as much again as the longest showing before it was locked.
+    int longest = 0;
+    for (auto run = runs.begin(); run + 1 != runs.end(); ++run) {
+        if (HueOf(run->Colour()) != CardHue::None) longest = std::max(longest, run->samples);
+    }
+    return longest == 0 || runs.back().samples <= longest + longest / 2;
+}
+
 std::vector<std::pair<std::string, std::string>> CalibratedCardKeys(const CardSettings& settings) {
     return {{"Point", Joined({settings.pointX, settings.pointY})},
             {"Yellow", ColourText(settings.yellow)},

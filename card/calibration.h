@@ -46,6 +46,11 @@ struct CardSearch {
 // card of its hue (neither yellow nor red for a colour of no hue), and none for another card.
 CardSearch FindCardColours(const std::vector<CardColour>& samples);
 
+// True when the watch ended while the cards still cycle: its last stable colour is a card's and has
+// shown no longer than a card showed in turn before it (a locked card stays on, and the icon at rest
+// is no card). The player's W that ends the cycle is then still to come.
+bool CardsStillCycling(const std::vector<CardColour>& samples);
+
 // The [Card] keys a calibration writes, in file order, with their values as the file holds them:
 // Point, Yellow, Red, Tolerance. Blue has no key: a pick takes it for "neither yellow nor red".
 std::vector<std::pair<std::string, std::string>> CalibratedCardKeys(const CardSettings& settings);

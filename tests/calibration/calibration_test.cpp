@@ -215,3 +215,28 @@ TEST_F(Calibration, ValuesFromOneRoundLockEveryCardWhateverItsShowingLooksLike) 
         }
     }
 }
+
+TEST_F(Calibration, AWatchThatEndsWhileTheCardsCycleAsksForWAndThePicksThenLock) {
+    Start(kYellow);
+    ASSERT_TRUE(player_->Open()) << player_->error();
+    calibration_ = player_->window();
+    ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
+    ASSERT_TRUE(player_->Watch(std::nullopt)) << player_->error();
+    ASSERT_TRUE(Says(Texts(), "Found the three cards")) << Texts();
+    EXPECT_TRUE(Says(Texts(), "The cards are still cycling: press W in the game to end the cycle.")) << Texts();
+    ClickSave();
+    ASSERT_TRUE(WaitUntilSays("Saved to Quorvel.ini", 3000)) << Texts();
+    // As the player is asked: W in the game ends the cycle, and the pick then locks its own card.
+    ASSERT_TRUE(practice::BringToForeground(client_->window));
+    practice::PressKey('W');
+    practice::Wait(300);
+    const auto lock = Pick(Card::Yellow);
+    ASSERT_TRUE(lock) << "no lock; the client logged:\n" << log_.Contents();
+    EXPECT_EQ(lock->card, Card::Yellow);
+
+    // A watch that ends at rest says nothing of W.
+    ASSERT_TRUE(practice::BringToForeground(client_->window));
+    ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
+    ASSERT_TRUE(player_->Watch(1)) << player_->error();
+    EXPECT_FALSE(Says(Texts(), "still cycling")) << Texts();
+}

@@ -188,6 +188,32 @@ TEST(CardFinder, SaysWhatWasMissing) {
     }
 }
 
+TEST(CardFinder, TellsAWatchThatEndedWhileTheCardsStillCycle) {
+    struct Case {
+        const char* what;
+        std::vector<Shown> shown;
+        bool cycling;
+    };
+    std::vector<Shown> cycling = Cycle(kBlue, kRed, kYellow, 2);
+    cycling.pop_back();  // no rest at the end
+    std::vector<Shown> endsMidCard = cycling;
+    endsMidCard.back().samples = 8;
+    std::vector<Shown> locked = cycling;
+    locked.back().samples = 100;  // a card that stays on
+    const Case cases[] = {
+        {"at rest after the cycle", Cycle(kBlue, kRed, kYellow, 2), false},
+        {"a card showing in turn at the end", cycling, true},
+        {"a card caught just as it came up", endsMidCard, true},
+        {"a locked card staying on", locked, false},
+        {"W pressed late: one card at the end", {{kResting, 200}, {kBlue, 20}}, true},
+        {"W never pressed", {{kResting, 250}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CardsStillCycling(Samples(c.shown, 3)), c.cycling);
+    }
+}
+
 TEST(CardFinder, CalibratedKeysAndSettings) {
     CardSettings active;
     active.yellowKey = 0x70;
