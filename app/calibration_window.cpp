@@ -1,7 +1,5 @@
 #include "app/calibration_window.h"
 
-#include <commctrl.h>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "card/settings.h"
 #include "card/settings_file.h"
 #include "framework/handles.h"
+#include "framework/subclass.h"
 #include "framework/window_object.h"
 #include "framework/worker_thread.h"
 #include "util/pixel.h"
@@ -19,7 +18,6 @@
 namespace {
 
 constexpr wchar_t kTitle[] = L"Quorvel 校准 / Calibrate";
-constexpr UINT_PTR kMenuSubclassId = 0x0CA1;
 // Often enough to see a finger-length press of F8 and every card of a fast cycle several times.
 constexpr UINT kTickMs = 20;
 constexpr UINT_PTR kTickTimer = 1;
@@ -411,13 +409,12 @@ HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
     return window ? window->window() : nullptr;
 }
 
-LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == kCalibrateCommand) {
         OpenCalibrationWindow(hwnd, SettingsFilePath());
         return 0;
     }
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, CalibrationMenuProc, kMenuSubclassId);
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return framework::CallBeneath(CalibrationMenuProc, hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -426,5 +423,5 @@ void AddCalibrationMenuEntry(HWND window) {
     HMENU menu = GetSystemMenu(window, FALSE);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, kCalibrateCommand, kCalibrateMenuText);
-    SetWindowSubclass(window, CalibrationMenuProc, kMenuSubclassId, 0);
+    framework::Subclass(window, CalibrationMenuProc);
 }
