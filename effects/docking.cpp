@@ -2,6 +2,7 @@
 
 #include "effects/effects.h"
 #include "framework/runtime.h"
+#include "framework/subclass.h"
 #include "util/pumping_delay.h"
 #include "util/window_helpers.h"
 
@@ -147,15 +148,14 @@ bool ApplySlideMove(framework::Component docked, const SlideMove& move) {
     return true;
 }
 
+// Taken off wherever it sits: procedures put on after it keep theirs.
 void RestoreWindowProc(HWND window) {
-    SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(DockingState.previousWindowProc.load()));
+    framework::RemoveSubclass(window, DockingWindowProc);
     DockingState.windowProcInstalled = 0;
 }
 
 void InstallWindowProc(HWND window) {
-    const auto before = reinterpret_cast<WNDPROC>(
-        SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(&DockingWindowProc)));
-    if (before != &DockingWindowProc) DockingState.previousWindowProc = before;
+    framework::Subclass(window, DockingWindowProc);
     DockingState.windowProcInstalled = 1;
 }
 
@@ -169,6 +169,8 @@ std::int32_t DisableEdgeDocking() {
 }  // namespace
 
 LRESULT CALLBACK DockingWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!framework::SubclassIsOn(hwnd, DockingWindowProc))
+        return framework::CallBeneath(DockingWindowProc, hwnd, message, wParam, lParam);
     switch (message) {
     case WM_MOVING:
         if (lParam) OnDockedMoving(*reinterpret_cast<RECT*>(lParam));
@@ -182,7 +184,7 @@ LRESULT CALLBACK DockingWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         if (lParam) OnDockedPositionChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
         break;
     }
-    return CallWindowProcA(DockingState.previousWindowProc.load(), hwnd, message, wParam, lParam);
+    return framework::CallBeneath(DockingWindowProc, hwnd, message, wParam, lParam);
 }
 
 void DockMonitor() {

@@ -18,7 +18,6 @@ struct DockingValues {
     // The docked component: its window and its control (0: the window itself).
     std::atomic<HWND> dockedWindow{nullptr};
     std::atomic<std::int32_t> dockedControl{0};
-    std::atomic<WNDPROC> previousWindowProc{nullptr};
     std::atomic<std::int32_t> hideMargin{0};  // pixels that stay on the screen while hidden
     std::atomic<std::int32_t> hideDelay{0};   // ms between a slide becoming due and the slide
     std::atomic<std::int32_t> slideStep{0};   // base pixels of one slide pass
@@ -35,8 +34,8 @@ struct DockingValues {
     std::atomic<DockingPhase> state{DockingPhase::Idle};
     std::atomic<std::int32_t> delayStart{0};  // tick count when the pending slide's delay began; 0: none
     std::atomic<std::int32_t> slideBusy{0};
-    // 1 while DockingWindowProc is installed on the docked window, so a repeated enable never
-    // records it as its own previous procedure.
+    // 1 while DockingWindowProc is on the docked window (framework/subclass.h keeps the procedure
+    // beneath it).
     std::atomic<std::int32_t> windowProcInstalled{0};
     // 1 while a monitor thread runs: there is never more than one.
     std::atomic<std::int32_t> monitorRunning{0};

@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "effects/effects.h"
 #include "events/intercept.h"
+#include "framework/subclass.h"
 
 ResizingState resizingState;
 
@@ -31,11 +32,9 @@ void CaptureOwnPointer(framework::Component window) {
 
 // For the length of one sizing loop the window's procedure is wrapped, so that the loop's minimum
 // track size (which both the system's and Wine's loops keep to) leaves a window that can be grabbed.
-WNDPROC procedureBeneathTheLoop = nullptr;
-
 LRESULT CALLBACK SizingLoopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = CallWindowProcA(procedureBeneathTheLoop, hwnd, message, wParam, lParam);
-    if (message == WM_GETMINMAXINFO && lParam) {
+    const LRESULT result = framework::CallBeneath(SizingLoopProc, hwnd, message, wParam, lParam);
+    if (message == WM_GETMINMAXINFO && lParam && framework::SubclassIsOn(hwnd, SizingLoopProc)) {
         POINT& smallest = reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize;
         smallest.x = std::max<LONG>(smallest.x, kSmallestResizedSizePx);
         smallest.y = std::max<LONG>(smallest.y, kSmallestResizedSizePx);
@@ -44,13 +43,10 @@ LRESULT CALLBACK SizingLoopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 void RunSizingLoop(HWND window, std::uint8_t zone) {
-    procedureBeneathTheLoop = reinterpret_cast<WNDPROC>(
-        SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(&SizingLoopProc)));
+    framework::Subclass(window, SizingLoopProc);
     // The platform's modal sizing loop runs inside this call until the button is released.
     SendMessageA(window, WM_NCLBUTTONDOWN, HitTestOfZone(zone), 0);
-    // Given back only while nothing has been put above it meanwhile; otherwise it stays and forwards.
-    if (GetWindowLongA(window, GWL_WNDPROC) == reinterpret_cast<LONG>(&SizingLoopProc))
-        SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(procedureBeneathTheLoop));
+    framework::RemoveSubclass(window, SizingLoopProc);
 }
 
 }  // namespace

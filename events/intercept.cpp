@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/subclass.h"
 #include "util/window_helpers.h"
 
 std::vector<InterceptRecord> InterceptRegistry;
@@ -81,7 +82,7 @@ bool WalkHandlers(std::size_t record, ListOfRecord list, Visit visit) {
 }
 
 LRESULT PassOn(const Delivery& d) {
-    return CallWindowProcA(InterceptRegistry[d.record].previousWindowProc, d.hwnd, d.message, d.wParam, d.lParam);
+    return framework::CallBeneath(InterceptWindowProc, d.hwnd, d.message, d.wParam, d.lParam);
 }
 
 // Runs the list with the arguments built anew for each handler; an answer of 0 keeps the message.
@@ -147,9 +148,8 @@ std::int32_t 事件拦截类::AttachWindow(HWND windowHandle) {
     if (const std::size_t position = FindRecordPosition(windowHandle)) return static_cast<std::int32_t>(position);
     InterceptRecord record;
     record.windowHandle = windowHandle;
-    // Not tested: a handle that cannot be subclassed still gets its record, with no previous procedure.
-    record.previousWindowProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongA(windowHandle, GWL_WNDPROC, reinterpret_cast<LONG>(&InterceptWindowProc)));
+    // Not tested: a handle that cannot be subclassed still gets its record, and no message.
+    framework::Subclass(windowHandle, InterceptWindowProc);
     InterceptRegistry.push_back(std::move(record));
     return static_cast<std::int32_t>(InterceptRegistry.size());
 }

@@ -50,8 +50,6 @@ public:
 
 struct InterceptRecord {
     HWND windowHandle = nullptr;
-    // What SetWindowLongA gave back; 0 when the handle could not be subclassed.
-    WNDPROC previousWindowProc = nullptr;
     HandlerList mouseMoveHandlers{kEmptyHandler};
     HandlerList leftDownHandlers{kEmptyHandler};
     HandlerList leftUpHandlers{kEmptyHandler};

@@ -1,5 +1,6 @@
 // Enabling and disabling, the window procedure's WM_MOVING and WM_GETMINMAXINFO, the one monitor.
 #include "docking_fixture.h"
+#include "framework/subclass.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(DockedWindowTest, EnablingAgainKeepsOneMonitorAndTheWindowsOwnProcedure) 
     EXPECT_EQ(DockingState.monitorRunning, 1);
     const int threadsWithMonitor = ThreadsOfThisProcess();
     ASSERT_EQ(Enable(first), 1);
-    EXPECT_EQ(DockingState.previousWindowProc, firstOwn);
+    EXPECT_EQ(framework::ProcedureBeneath(first.window, DockingWindowProc), firstOwn);
     // Were the procedure its own previous one, this would recurse until the stack ran out.
     EXPECT_EQ(Moving(first, {-5, 10, 238, 488}).left, 0);
 
@@ -111,7 +112,7 @@ TEST_F(DockedWindowTest, EnablingAgainKeepsOneMonitorAndTheWindowsOwnProcedure) 
     ASSERT_EQ(Enable(second), 1);
     EXPECT_EQ(WindowProcOf(first.window), firstOwn);
     EXPECT_EQ(WindowProcOf(second.window), &DockingWindowProc);
-    EXPECT_EQ(DockingState.previousWindowProc, secondOwn);
+    EXPECT_EQ(framework::ProcedureBeneath(second.window, DockingWindowProc), secondOwn);
     PumpFor(50);
     EXPECT_EQ(ThreadsOfThisProcess(), threadsWithMonitor);
 
@@ -128,6 +129,25 @@ TEST_F(DockedWindowTest, EnablingAgainKeepsOneMonitorAndTheWindowsOwnProcedure) 
     ASSERT_EQ(Enable(first), 1);
     EXPECT_EQ(DockingState.monitorRunning, 1);
     EXPECT_EQ(ThreadsOfThisProcess(), threadsWithMonitor);
+}
+
+int laterProcedureMessages = 0;
+LRESULT CALLBACK PutOnAfterDocking(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOVING) ++laterProcedureMessages;
+    return framework::CallBeneath(PutOnAfterDocking, hwnd, message, wParam, lParam);
+}
+
+TEST_F(DockedWindowTest, DisablingKeepsAProcedurePutOnAfterDocking) {
+    const framework::Component window = MakeHiddenWindow(500, 200);
+    ASSERT_EQ(Enable(window), 1);
+    ASSERT_TRUE(framework::Subclass(window.window, PutOnAfterDocking));
+    ASSERT_EQ(Disable(), 1);
+    EXPECT_EQ(WindowProcOf(window.window), &PutOnAfterDocking);
+    laterProcedureMessages = 0;
+    const RECT offTheEdge{-20, 100, 223, 578};
+    EXPECT_TRUE(SameRect(Moving(window, offTheEdge), offTheEdge)) << "docking no longer snaps";
+    EXPECT_EQ(laterProcedureMessages, 1);
+    framework::RemoveSubclass(window.window, PutOnAfterDocking);
 }
 
 TEST_F(DockedWindowTest, AfterDisablingDraggingNoLongerSnapsButHidingGoesOn) {

@@ -6,6 +6,7 @@
 
 #include "events/intercept.h"
 #include "events/test_windows.h"
+#include "framework/subclass.h"
 
 using test_windows::MessageRecorder;
 using test_windows::TestWindow;
@@ -146,7 +147,7 @@ TEST_F(Intercept, AttachingTwiceKeepsOnePositionAndOneSubclass) {
     interceptorObject->AddMouseMoveHandler(hwnd(), MouseProbe<kMouseMove>);
     interceptorObject->AddMouseMoveHandler(hwnd(), MouseProbe<kMouseMove>);
     EXPECT_EQ(InterceptRegistry.size(), records);
-    EXPECT_EQ(InterceptRegistry[records - 1].previousWindowProc, before);
+    EXPECT_EQ(framework::ProcedureBeneath(hwnd(), InterceptWindowProc), before);
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd(), GWL_WNDPROC)), &InterceptWindowProc);
 
     // A later attach leaves the procedure alone: one layered over the interceptor stays in place.
@@ -169,7 +170,7 @@ TEST_F(Intercept, HandleThatCannotBeSubclassedStillGetsARecord) {
     ASSERT_EQ(InterceptRegistry.size(), records + 1);
     const InterceptRecord& record = InterceptRegistry.back();
     EXPECT_EQ(record.windowHandle, notAWindow);
-    EXPECT_EQ(record.previousWindowProc, nullptr);
+    EXPECT_EQ(framework::ProcedureBeneath(notAWindow, InterceptWindowProc), nullptr);
     EXPECT_EQ(record.closeHandlers, (HandlerList{0, reinterpret_cast<HandlerAddress>(NotifyProbe<kClose>)}));
 }
 

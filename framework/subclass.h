@@ -1,0 +1,39 @@
+#pragma once
+// The one way the tool chains window procedures (subclassing). A procedure put on a window sees its
+// messages before every procedure beneath it and hands them on with CallBeneath; any of the tool's
+// procedures can be taken off again, in any order, and the chain stays whole: the procedure above the
+// one taken off is given the one beneath it.
+//
+// ANSI procedures: they are set with SetWindowLongA and handed on with CallWindowProcA, since the
+// procedures chained here are written for ANSI messages (the event interception's character
+// handlers get and give back an ANSI code page character). On a Unicode window Windows translates
+// text messages (WM_CHAR, WM_SETTEXT, WM_GETTEXT) through the ANSI code page on their way through
+// such a procedure; none of the windows they are put on carries text outside ASCII in its own title,
+// and their controls' texts are windows of their own, not subclassed.
+//
+// Calls for a window are made on its thread; the chains of windows on different threads may be
+// changed at the same time.
+
+#include <windows.h>
+
+namespace framework {
+
+// Puts the procedure outermost on the window. False when the window is not one of this process's or
+// the procedure is on it already (the chain is left as it is then). A procedure taken off while a
+// procedure that is not the tool's sat above it is still in the chain: putting it on again makes it
+// act again where it is.
+bool Subclass(HWND window, WNDPROC procedure);
+// Takes the procedure off the window wherever it sits among the tool's procedures. Beneath a
+// procedure that is not the tool's (whose way on cannot be rewritten) it stays in the chain, and
+// SubclassIsOn tells it to only hand messages on.
+void RemoveSubclass(HWND window, WNDPROC procedure);
+// False once the procedure was taken off: a procedure that is still called then hands the message on
+// untouched.
+bool SubclassIsOn(HWND window, WNDPROC procedure);
+// How a chained procedure hands a message on: to the procedure beneath it. After WM_NCDESTROY the
+// window's chain is forgotten.
+LRESULT CallBeneath(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure beneath it; nullptr when it is not in the window's chain.
+WNDPROC ProcedureBeneath(HWND window, WNDPROC procedure);
+
+}  // namespace framework
