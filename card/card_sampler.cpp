@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "card/settings.h"
+#include "framework/worker_thread.h"
 #include "util/pixel.h"
 #include "util/window_helpers.h"
 
@@ -18,6 +19,15 @@ constexpr std::int32_t kUnreadable = -1;  // ReadPixelColor's mode 0 for the inv
 
 std::string_view TextOrEmpty(const std::optional<framework::Text>& text) {
     return text ? std::string_view(*text) : std::string_view();
+}
+
+// Counts the releases of the texts: a sample asked before one is not published after it.
+std::uint32_t releases = 0;
+
+// Made at the first tick, on the UI thread, and kept as long as the process runs.
+framework::WorkerThread& SamplerThread() {
+    static auto* worker = new framework::WorkerThread;
+    return *worker;
 }
 
 void PublishSample(CardColour sample) {
@@ -42,8 +52,16 @@ std::optional<CardColour> ReadCardPoint(std::int32_t x, std::int32_t y) {
 }
 
 void SampleCardColor() {
+    // The point goes with the request: the sampler's thread never reads the settings.
     const CardSettings& settings = ActiveSettings();
-    PublishSample(ReadCardPoint(settings.pointX, settings.pointY).value_or(kUnreadableColour));
+    const std::int32_t x = settings.pointX, y = settings.pointY;
+    const std::uint32_t round = releases;
+    SamplerThread().Ask([x, y, round]() -> framework::WorkerThread::Answer {
+        const CardColour sample = ReadCardPoint(x, y).value_or(kUnreadableColour);
+        return [sample, round] {
+            if (round == releases) PublishSample(sample);
+        };
+    });
 }
 
 void BuildCardSignature() {
@@ -53,6 +71,7 @@ void BuildCardSignature() {
 CardSample LastSample() { return {TextOrEmpty(currentSignature), currentSample}; }
 
 void ReleaseSamplerTexts() {
+    ++releases;
     currentSample.reset();
     currentSignature.reset();
     redText.reset();

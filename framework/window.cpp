@@ -238,6 +238,7 @@ void FormWindow::Apply(const WindowRequest& request) {
     switch (request.kind) {
     case WindowRequest::Kind::TimerPeriod: ApplyTimerPeriod(request.control, request.periodMs); break;
     case WindowRequest::Kind::AppendText: OnAppendText(request.control, request.text); break;
+    case WindowRequest::Kind::Job: request.job(); break;
     }
 }
 
