@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "card/game_window_check.h"
 #include "card/settings.h"
 #include "framework/worker_thread.h"
 #include "util/pixel.h"
@@ -45,7 +46,11 @@ HWND FindGameClient() {
 }
 
 std::optional<CardColour> ReadCardPoint(std::int32_t x, std::int32_t y) {
-    const std::int32_t colour = ReadPixelColor(FindGameClient(), true, x, y);
+    return ReadClientPoint(FindGameClient(), x, y);
+}
+
+std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int32_t y) {
+    const std::int32_t colour = ReadPixelColor(client, true, x, y);
     if (colour == kUnreadable) return std::nullopt;
     const auto value = static_cast<COLORREF>(colour);
     return CardColour{GetRValue(value), GetGValue(value), GetBValue(value)};
@@ -57,7 +62,9 @@ void SampleCardColor() {
     const std::int32_t x = settings.pointX, y = settings.pointY;
     const std::uint32_t round = releases;
     SamplerThread().Ask([x, y, round]() -> framework::WorkerThread::Answer {
-        const CardColour sample = ReadCardPoint(x, y).value_or(kUnreadableColour);
+        const HWND client = FindGameClient();
+        NoteGameWindow(client, {x, y});
+        const CardColour sample = ReadClientPoint(client, x, y).value_or(kUnreadableColour);
         return [sample, round] {
             if (round == releases) PublishSample(sample);
         };

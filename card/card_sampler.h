@@ -39,6 +39,8 @@ HWND FindGameClient();
 // client): one lookup of the client and one read of the screen, so the three channels are of one
 // moment. None when the pixel cannot be read (off every screen, the client minimised). Any thread.
 std::optional<CardColour> ReadCardPoint(std::int32_t x, std::int32_t y);
+// The same read in a client already looked up (0: the screen point).
+std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int32_t y);
 
 // The tick of 时钟5 (UI thread): asks the sampler's thread for one read of the active settings' card
 // point; the UI thread publishes it as the texts above once it is read, while it handles messages.

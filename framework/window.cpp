@@ -385,6 +385,8 @@ Component CreateFromForm(const WindowForm& form) {
     return component;
 }
 
+HWND FindFormWindow(const Text& title) { return FindWindowW(kWindowClass, WideFromCodePage(title).c_str()); }
+
 bool IsFormWindow(HWND hwnd) {
     static const ATOM formAtom = [] {
         WNDCLASSEXW info{};
