@@ -39,7 +39,7 @@ void CountWDown() {
 
 void PressOwnW() {
     ++ownWPresses;
-    PressKey(game_client::kWKey);
+    PressKey(game_client::kCardCycleKey);
     --ownWPresses;
 }
 

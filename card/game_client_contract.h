@@ -19,9 +19,8 @@ inline constexpr char kWindowTitle[] = "League of Legends (TM) Client";
 
 // Client pixels of the card icon; the point does not follow the client's size.
 inline constexpr std::int32_t kCardPointX = 742, kCardPointY = 817;
-
-// W casts the card cycle; W again while it runs locks the card showing.
-inline constexpr std::uint8_t kWKey = 0x57;
+// The key that cycles the cards and, pressed again, locks the one showing (virtual-key W).
+inline constexpr std::int32_t kCardCycleKey = 0x57;
 // A cycle runs this long after W casts it unless W locks a card first; each card shows 0.5 s.
 inline constexpr std::uint32_t kCardCycleMs = 6000;
 // A cast shows yellow or red within this time (three cards); a W after which neither shows cast
