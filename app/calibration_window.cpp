@@ -12,6 +12,7 @@
 #include "framework/handles.h"
 #include "framework/subclass.h"
 #include "framework/window_object.h"
+#include "framework/worker_thread.h"
 #include "util/pixel.h"
 
 namespace {
@@ -47,9 +48,18 @@ std::wstring Numbers(std::initializer_list<int> values) {
 
 std::wstring ColourNumbers(CardColour c) { return Numbers({c.red, c.green, c.blue}); }
 
-CardColour ColourOf(std::int32_t value) {
-    const auto colour = static_cast<COLORREF>(value);
-    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+CardColour ColourOf(COLORREF colour) { return {GetRValue(colour), GetGValue(colour), GetBValue(colour)}; }
+
+// The pixels around a screen point, as the magnifier shows them.
+struct Magnified {
+    std::vector<COLORREF> pixels;  // kMagnifiedPixels rows of kMagnifiedPixels, from the top left
+    bool centreOnScreen = false;
+};
+
+Magnified ReadAround(POINT centre) {
+    const int half = kMagnifiedPixels / 2;
+    return {ReadScreenPixels(centre.x - half, centre.y - half, kMagnifiedPixels, kMagnifiedPixels),
+            MonitorFromPoint(centre, MONITOR_DEFAULTTONULL) != nullptr};
 }
 
 // Where the pointer is, in the game client's client coordinates when it runs.
@@ -130,9 +140,11 @@ private:
     void OnCommand(int id);
     void Paint(HDC dc);
 
-    void ShowPointer(const PointerPlace& place);
+    void FollowPointer();
+    void ShowMagnified(Magnified magnified);
     void TakePoint();
     void Watch();
+    void FinishWatch();
     void ShowFound();
     std::wstring CycleNote() const;
     void Save();
@@ -147,12 +159,17 @@ private:
     HWND rows_[kRowCount]{};
     Phase phase_ = Phase::Pointing;
     bool keyWasDown_ = false;
-    POINT pointer_{};  // screen point the magnifier is centred on
-    POINT taken_{};    // the card point being watched or found
+    POINT taken_{};  // the card point being watched or found
     ULONGLONG watchStart_ = 0;
+    int watch_ = 0;  // counts the watches, so a late sample of an earlier one is told apart
     std::vector<CardColour> samples_;
     std::optional<FoundCards> found_;
     bool cycling_ = false;  // the last watch ended with the cards still cycling
+    Magnified magnified_;
+    // The screen is read here, off the window's thread, which is the panel's and the hotkey poll's:
+    // a read waits about 20 ms on a Windows desktop. Its answers come back to this thread and go
+    // with the window.
+    framework::WorkerThread reads_;
 };
 
 LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -217,17 +234,26 @@ void CalibrationWindow::OnTick() {
         // The card point's read alone: where a screen read is slow, the samples keep their pace.
         Watch();
     } else {
-        ShowPointer(LocatePointer());
+        FollowPointer();
         if (down && !keyWasDown_) TakePoint();
     }
     keyWasDown_ = down;
 }
 
-void CalibrationWindow::ShowPointer(const PointerPlace& place) {
+void CalibrationWindow::FollowPointer() {
+    const PointerPlace place = LocatePointer();
     SetText(position_, PlaceText(place));
-    const std::int32_t colour = ReadPixelColor(nullptr, false, place.screen.x, place.screen.y);
-    SetText(colour_, colour == -1 ? L"颜色 / Colour: —" : L"颜色 / Colour: " + ColourNumbers(ColourOf(colour)));
-    pointer_ = place.screen;
+    reads_.Ask([this, centre = place.screen]() -> framework::WorkerThread::Answer {
+        return [this, magnified = ReadAround(centre)]() mutable { ShowMagnified(std::move(magnified)); };
+    });
+}
+
+void CalibrationWindow::ShowMagnified(Magnified magnified) {
+    magnified_ = std::move(magnified);
+    const std::size_t centre = magnified_.pixels.size() / 2;
+    SetText(colour_, magnified_.centreOnScreen && centre < magnified_.pixels.size()
+                         ? L"颜色 / Colour: " + ColourNumbers(ColourOf(magnified_.pixels[centre]))
+                         : L"颜色 / Colour: —");
     InvalidateRect(window(), &kMagnifierBox, FALSE);
 }
 
@@ -239,6 +265,7 @@ void CalibrationWindow::TakePoint() {
         return;
     }
     taken_ = place.point;
+    ++watch_;
     samples_.clear();
     found_.reset();
     phase_ = Phase::Watching;
@@ -252,8 +279,18 @@ void CalibrationWindow::TakePoint() {
 }
 
 void CalibrationWindow::Watch() {
-    samples_.push_back(ReadCardPoint(taken_.x, taken_.y).value_or(kUnreadableColour));
-    if (GetTickCount64() - watchStart_ < kWatchMs) return;
+    if (GetTickCount64() - watchStart_ >= kWatchMs) {
+        FinishWatch();
+        return;
+    }
+    reads_.Ask([this, point = taken_, watch = watch_]() -> framework::WorkerThread::Answer {
+        return [this, watch, sample = ReadCardPoint(point.x, point.y).value_or(kUnreadableColour)] {
+            if (phase_ == Phase::Watching && watch == watch_) samples_.push_back(sample);
+        };
+    });
+}
+
+void CalibrationWindow::FinishWatch() {
     const CardSearch search = FindCardColours(samples_);
     // The tool presses no W while calibrating: the player's W ends the cycle, or the next pick's W
     // would lock whatever card shows.
@@ -310,11 +347,10 @@ void CalibrationWindow::Save() {
 
 void CalibrationWindow::Paint(HDC dc) {
     {
-        framework::WindowDC screen(nullptr);
+        // Drawn from the pixels last read: painting never reads the screen.
+        if (!DrawPixels(dc, kMagnifierBox, magnified_.pixels, kMagnifiedPixels, kMagnifiedPixels))
+            FillRect(dc, &kMagnifierBox, GetSysColorBrush(COLOR_BTNFACE));
         const int half = kMagnifiedPixels / 2;
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, kMagnifierBox.left, kMagnifierBox.top, kMagnifiedPixels * kZoom, kMagnifiedPixels * kZoom,
-                   screen.get(), pointer_.x - half, pointer_.y - half, kMagnifiedPixels, kMagnifiedPixels, SRCCOPY);
         const int left = kMagnifierBox.left + half * kZoom, top = kMagnifierBox.top + half * kZoom;
         const RECT outer{left - 2, top - 2, left + kZoom + 2, top + kZoom + 2};
         const RECT inner{left - 1, top - 1, left + kZoom + 1, top + kZoom + 1};

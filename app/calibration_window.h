@@ -2,6 +2,9 @@
 // The calibration window, opened from MainWindow's system menu: the player points at the W card icon
 // in the game and presses F8; Quorvel watches that point while the player cycles the cards with W,
 // finds the three card colours, and on the player's word saves them and uses them at once.
+// It reads the screen (the pixels around the pointer, the card point while watching) on a thread of
+// its own (framework/worker_thread.h), never on the window's thread, which is the panel's and the
+// hotkey poll's; that thread only draws what the reads found.
 
 #include <windows.h>
 

@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -56,9 +57,23 @@ void ShowMessageBox(const std::wstring& text, bool fatal) {
                 MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | (fatal ? MB_ICONERROR : MB_ICONWARNING));
 }
 
+// Warnings shown and not yet read, for WaitUntilWarningsRead.
+std::mutex warningsLock;
+std::condition_variable warningRead;
+int unreadWarnings = 0;
+
+void CountWarning(int change) {
+    {
+        std::lock_guard lock(warningsLock);
+        unreadWarnings += change;
+    }
+    warningRead.notify_all();
+}
+
 DWORD WINAPI ShowWarning(void* parameter) {
     const std::unique_ptr<std::wstring> text(static_cast<std::wstring*>(parameter));
     ShowMessageBox(*text, false);
+    CountWarning(-1);
     return 0;
 }
 
@@ -89,7 +104,15 @@ void Initialise() {
 }
 
 bool ShowPlayerMessage(const PlayerMessage& message) {
-    return StartWorker(ShowWarning, std::make_unique<std::wstring>(PlayerMessageText(message, false)));
+    CountWarning(+1);
+    if (StartWorker(ShowWarning, std::make_unique<std::wstring>(PlayerMessageText(message, false)))) return true;
+    CountWarning(-1);
+    return false;
+}
+
+void WaitUntilWarningsRead() {
+    std::unique_lock lock(warningsLock);
+    warningRead.wait(lock, [] { return unreadWarnings == 0; });
 }
 
 void SetExitRoutine(ExitRoutine routine) { exitRoutine.store(routine); }

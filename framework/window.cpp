@@ -235,6 +235,7 @@ void FormWindow::Apply(const WindowRequest& request) {
     switch (request.kind) {
     case WindowRequest::Kind::TimerPeriod: ApplyTimerPeriod(request.control, request.periodMs); break;
     case WindowRequest::Kind::AppendText: OnAppendText(request.control, request.text); break;
+    case WindowRequest::Kind::Job: request.job(); break;
     }
 }
 
@@ -383,6 +384,8 @@ Component CreateFromForm(const WindowForm& form) {
     }
     return component;
 }
+
+HWND FindFormWindow(const Text& title) { return FindWindowW(kWindowClass, WideFromCodePage(title).c_str()); }
 
 bool IsFormWindow(HWND hwnd) {
     static const ATOM formAtom = [] {
