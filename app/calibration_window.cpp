@@ -371,16 +371,8 @@ void CalibrationWindow::Paint(HDC dc) {
 }
 
 HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
-    [[maybe_unused]] static const ATOM registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = framework::WindowObject<CalibrationWindow>::Procedure;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = kCalibrationWindowClass;
-        return RegisterClassExW(&wc);
-    }();
+    framework::WindowObject<CalibrationWindow>::RegisterPlainClass(kCalibrationWindowClass,
+                                                                   {.background = GetSysColorBrush(COLOR_BTNFACE)});
     // One at a time: choosing the entry again brings it forward.
     for (HWND open = nullptr; (open = FindWindowExW(nullptr, open, kCalibrationWindowClass, nullptr));) {
         DWORD processId = 0;
@@ -391,9 +383,6 @@ HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
         }
     }
     constexpr DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT outer{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&outer, style, FALSE, WS_EX_TOPMOST);
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
     // At the right of the screen, clear of the game's HUD in the middle and of the panel.
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -402,7 +391,8 @@ HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
     creation.title = kTitle;
     creation.style = style | WS_VISIBLE;
     creation.exStyle = WS_EX_TOPMOST;
-    creation.place = {work.right - width - 10, work.top + 10, work.right - 10, work.top + 10 + height};
+    creation.place = framework::OuterRectForClient(kClientWidth, kClientHeight, style, WS_EX_TOPMOST);
+    OffsetRect(&creation.place, work.right - 10 - creation.place.right, work.top + 10);
     creation.parent = owner;
     CalibrationWindow* window = framework::WindowObject<CalibrationWindow>::CreateOwned(
         std::make_unique<CalibrationWindow>(iniPath), creation);

@@ -8,8 +8,6 @@
 
 #include <windows.h>
 
-#include <string>
-
 // The system-menu entry and its command (below 0xF000 and a multiple of 16, as the system's own).
 inline constexpr wchar_t kCalibrateMenuText[] = L"校准 / Calibrate…";
 inline constexpr UINT kCalibrateCommand = 0x0CA0;
@@ -24,5 +22,3 @@ inline constexpr int kCalibrationCopyBoxId = 102;
 // into the settings file beside the exe.
 void AddCalibrationMenuEntry(HWND window);
 
-// Opens the calibration window, or brings the one already open to the front. It saves into iniPath.
-HWND OpenCalibrationWindow(const std::wstring& iniPath);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kSamplePeriodMs = 70;
 constexpr std::int32_t kPanelAlpha = 225;
-constexpr COLORREF kOutlineKey = RGB(255, 0, 255);
 constexpr std::int32_t kHideMargin = 30, kHideDelayMs = 60, kMinTrackWidth = 245, kMinTrackHeight = 483;
 
 }  // namespace

@@ -5,6 +5,14 @@
 
 #include "card/card_sampler.h"
 #include "card/pick_rule.h"
+#include "framework/component.h"
+
+// The picks' watch timers, handed over by the window that holds them when it binds its components
+// (UI thread, before any pick starts; again for each new window).
+struct WatchTimers {
+    framework::Component yellow, red, blue;
+};
+void UseWatchTimers(const WatchTimers& timers);
 
 // Hotkey callbacks (new thread per press): disarm the other two watches (the latest key is the
 // player's intent), press W once, then arm the pick's watch timer at 100 ms.

@@ -19,6 +19,8 @@ inline constexpr char kWindowTitle[] = "League of Legends (TM) Client";
 
 // Client pixels of the card icon; the point does not follow the client's size.
 inline constexpr std::int32_t kCardPointX = 742, kCardPointY = 817;
+// The key that cycles the cards and, pressed again, locks the one showing (virtual-key W).
+inline constexpr std::int32_t kCardCycleKey = 0x57;
 
 inline constexpr CardColour kYellowCard{255, 243, 49};
 inline constexpr CardColour kRedCard{255, 48, 86};

@@ -89,8 +89,8 @@ protected:
 
     // Opens the window, points at the card, takes the point and cycles the cards for that many
     // rounds, or until the watch has ended and then W locks a card and ends the cycle.
-    void Calibrate(std::optional<int> rounds = std::nullopt) {
-        ASSERT_TRUE(player_->Open()) << player_->error();
+    void Calibrate(std::optional<int> rounds = std::nullopt, bool fromCaption = false) {
+        ASSERT_TRUE(player_->Open(fromCaption)) << player_->error();
         calibration_ = player_->window();
         ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
         EXPECT_TRUE(Says(Texts(), "/ game client)")) << Texts();
@@ -154,9 +154,10 @@ TEST_F(Calibration, FindsThePointAndTheColoursSavesThemAndUsesThemAtOnce) {
 }
 
 TEST_F(Calibration, ACycleOfFewerThanThreeCardsSavesNothingAndSaysSo) {
-    // The yellow card shows red: two cards come round.
+    // The yellow card shows red: two cards come round. The entry is found by a right-click on the
+    // panel's caption, as on any window.
     Start(kRed);
-    Calibrate();
+    Calibrate(std::nullopt, true);
     const std::string texts = Texts();
     EXPECT_TRUE(Says(texts, "Could not tell three cards apart; not seen: yellow.")) << texts;
     EXPECT_TRUE(Says(texts, "Nothing was saved")) << texts;

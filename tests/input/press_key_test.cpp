@@ -149,7 +149,7 @@ TEST(PressKeyAtShutdown, APressAfterTheRefusalSendsNothing) {
 class CaptionedWindow : public framework::WindowObject<CaptionedWindow> {
 public:
     CaptionedWindow() {
-        RegisterPlainClass(L"QuorvelCaptionedWindow", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        RegisterPlainClass(L"QuorvelCaptionedWindow", {.background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))});
         framework::WindowCreation<wchar_t> creation;
         creation.className = L"QuorvelCaptionedWindow";
         creation.title = L"drag me";
