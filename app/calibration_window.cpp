@@ -83,6 +83,20 @@ PointerPlace LocatePointer() {
     return place;
 }
 
+// On one of this process's visible top-level windows (the panel, this window): no card shows there,
+// whatever lies under it.
+bool OnOwnWindow(POINT screen) {
+    for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, nullptr, nullptr));) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        RECT box{};
+        if (processId == GetCurrentProcessId() && IsWindowVisible(window) && GetWindowRect(window, &box) &&
+            PtInRect(&box, screen))
+            return true;
+    }
+    return false;
+}
+
 std::wstring PlaceText(const PointerPlace& place) {
     std::wstring text = L"位置 / Position: " + Numbers({place.point.x, place.point.y});
     switch (place.where) {
@@ -144,6 +158,7 @@ private:
     void ShowMagnified(Magnified magnified);
     void TakePoint();
     void Watch();
+    void ShowWatched(CardColour sample);
     void FinishWatch();
     void ShowFound();
     std::wstring CycleNote() const;
@@ -259,9 +274,16 @@ void CalibrationWindow::ShowMagnified(Magnified magnified) {
 
 void CalibrationWindow::TakePoint() {
     const PointerPlace place = LocatePointer();
-    if (place.where == PointerPlace::Where::OutsideClient) {
-        SetStatus(L"指针不在游戏客户端内：请指向 W 卡牌图标再按 F8。\r\n"
-                  L"The pointer is outside the game client: point at the W card icon and press F8 again.");
+    if (place.where == PointerPlace::Where::Screen) {
+        SetStatus(L"游戏没有运行：找不到游戏客户端。请先启动游戏，再指向 W 卡牌图标按 F8。\r\n"
+                  L"The game is not running: no game client was found. Start the game, then point at the W card "
+                  L"icon and press F8.");
+        return;
+    }
+    if (place.where == PointerPlace::Where::OutsideClient || OnOwnWindow(place.screen)) {
+        SetStatus(L"指针不在游戏客户端内（或在 Quorvel 自己的窗口上）：请指向 W 卡牌图标再按 F8。\r\n"
+                  L"The pointer is outside the game client (or on a window of Quorvel's): point at the W card "
+                  L"icon and press F8 again.");
         return;
     }
     taken_ = place.point;
@@ -285,9 +307,19 @@ void CalibrationWindow::Watch() {
     }
     reads_.Ask([this, point = taken_, watch = watch_]() -> framework::WorkerThread::Answer {
         return [this, watch, sample = ReadCardPoint(point.x, point.y).value_or(kUnreadableColour)] {
-            if (phase_ == Phase::Watching && watch == watch_) samples_.push_back(sample);
+            if (phase_ != Phase::Watching || watch != watch_) return;
+            samples_.push_back(sample);
+            ShowWatched(sample);
         };
     });
+}
+
+// The live view while watching, from the watch's own samples: another read of the screen each tick
+// would slow the watch where a read is slow.
+void CalibrationWindow::ShowWatched(CardColour sample) {
+    SetText(position_, L"位置 / Position: " + Numbers({taken_.x, taken_.y}) + L"  (游戏客户端 / game client)");
+    const COLORREF colour = RGB(sample.red, sample.green, sample.blue);
+    ShowMagnified({std::vector<COLORREF>(kMagnifiedPixels * kMagnifiedPixels, colour), true});
 }
 
 void CalibrationWindow::FinishWatch() {
