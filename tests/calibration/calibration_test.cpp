@@ -254,3 +254,58 @@ TEST_F(Calibration, AWatchThatEndsWhileTheCardsCycleAsksForWAndThePicksThenLock)
     ASSERT_TRUE(player_->Watch(1)) << player_->error();
     EXPECT_FALSE(Says(Texts(), "still cycling")) << Texts();
 }
+
+TEST_F(Calibration, ThePointOnAWindowOfQuorvelsIsRefusedAndTheWatchShowsThePointLive) {
+    Start(kYellow);
+    ASSERT_TRUE(player_->Open()) << player_->error();
+    calibration_ = player_->window();
+    // The panel lies over the game's client area: the pointer there is on Quorvel, not on the card.
+    RECT panel{};
+    GetWindowRect(tool_->window, &panel);
+    POINT onPanel{(panel.left + panel.right) / 2, (panel.top + panel.bottom) / 2};
+    POINT inClient = onPanel;
+    ScreenToClient(client_->window, &inClient);
+    RECT clientArea{};
+    GetClientRect(client_->window, &clientArea);
+    ASSERT_TRUE(PtInRect(&clientArea, inClient)) << "the panel is not over the client";
+    SetCursorPos(onPanel.x, onPanel.y);
+    practice::Wait(200);
+    practice::PressKey(static_cast<BYTE>(kTakePointKey));
+    EXPECT_TRUE(WaitUntilSays("or on a window of Quorvel's", 2000)) << Texts();
+    EXPECT_FALSE(Says(Texts(), "watching")) << Texts();
+
+    // While it watches, the colour shown is the card the point shows now, not the one before W.
+    ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
+    practice::PressKey('W');
+    for (int look = 0; look < 3; ++look) {
+        practice::Wait(700);
+        const auto shown = ColourAfter(Texts(), "Colour");
+        ASSERT_TRUE(shown) << Texts();
+        SCOPED_TRACE(std::to_string(shown->red) + "," + std::to_string(shown->green) + "," + std::to_string(shown->blue));
+        auto nearCard = [&](CardColour card) {
+            return std::max({std::abs(shown->red - card.red), std::abs(shown->green - card.green),
+                             std::abs(shown->blue - card.blue)}) <= kJitter;
+        };
+        EXPECT_TRUE(nearCard(kBlue) || nearCard(kRed) || nearCard(kYellow)) << "not a card: the icon at rest, before W?";
+    }
+    practice::PressKey('W');
+}
+
+TEST_F(Calibration, APickRightAfterClosingTheWindowLocksAndTheEntryOpensItAfresh) {
+    Start(kYellow);
+    Calibrate();
+    ASSERT_TRUE(Says(Texts(), "Found the three cards")) << Texts();
+    ClickSave();
+    ASSERT_TRUE(WaitUntilSays("Saved to Quorvel.ini", 3000)) << Texts();
+    // The player closes it as any window, and goes straight back to the game to pick.
+    ASSERT_TRUE(practice::BringToForeground(calibration_));
+    practice::KeyDown(VK_MENU);
+    practice::PressKey(VK_F4);
+    practice::KeyUp(VK_MENU);
+    const auto lock = Pick(Card::Yellow);
+    ASSERT_TRUE(lock) << "no lock; the client logged:\n" << log_.Contents();
+    EXPECT_EQ(lock->card, Card::Yellow);
+
+    ASSERT_TRUE(player_->Open()) << player_->error();
+    EXPECT_TRUE(Says(Texts(), "Waiting for F8")) << Texts();
+}
