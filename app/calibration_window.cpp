@@ -1,5 +1,6 @@
 #include "app/calibration_window.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,9 +10,12 @@
 #include "card/card_sampler.h"
 #include "card/settings.h"
 #include "card/settings_file.h"
+#include "framework/component.h"
 #include "framework/handles.h"
 #include "framework/subclass.h"
 #include "framework/window_object.h"
+#include "framework/worker.h"
+#include "framework/worker_thread.h"
 #include "util/pixel.h"
 
 namespace {
@@ -47,9 +51,18 @@ std::wstring Numbers(std::initializer_list<int> values) {
 
 std::wstring ColourNumbers(CardColour c) { return Numbers({c.red, c.green, c.blue}); }
 
-CardColour ColourOf(std::int32_t value) {
-    const auto colour = static_cast<COLORREF>(value);
-    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+CardColour ColourOf(COLORREF colour) { return {GetRValue(colour), GetGValue(colour), GetBValue(colour)}; }
+
+// The pixels around a screen point, as the magnifier shows them.
+struct Magnified {
+    std::vector<COLORREF> pixels;  // kMagnifiedPixels rows of kMagnifiedPixels, from the top left
+    bool centreOnScreen = false;
+};
+
+Magnified ReadAround(POINT centre) {
+    const int half = kMagnifiedPixels / 2;
+    return {ReadScreenPixels(centre.x - half, centre.y - half, kMagnifiedPixels, kMagnifiedPixels),
+            MonitorFromPoint(centre, MONITOR_DEFAULTTONULL) != nullptr};
 }
 
 // Where the pointer is, in the game client's client coordinates when it runs.
@@ -71,6 +84,20 @@ PointerPlace LocatePointer() {
         place.where = PtInRect(&area, place.point) ? PointerPlace::Where::InClient : PointerPlace::Where::OutsideClient;
     }
     return place;
+}
+
+// On one of this process's visible top-level windows (the panel, this window): no card shows there,
+// whatever lies under it.
+bool OnOwnWindow(POINT screen) {
+    for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, nullptr, nullptr));) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        RECT box{};
+        if (processId == GetCurrentProcessId() && IsWindowVisible(window) && GetWindowRect(window, &box) &&
+            PtInRect(&box, screen))
+            return true;
+    }
+    return false;
 }
 
 std::wstring PlaceText(const PointerPlace& place) {
@@ -118,9 +145,13 @@ std::wstring MissingText(const CardSearch& search) {
            L"Could not tell three cards apart; not seen: " + english + L". Nothing was saved. Press F8 to try again.";
 }
 
+// Set from the open's start until the player closes the window: a second open in between brings the
+// one forward instead of making another, and one after the close makes a new one while the old goes.
+std::atomic<bool> calibrationOpen{false};
+
 class CalibrationWindow : public framework::WindowObject<CalibrationWindow> {
 public:
-    explicit CalibrationWindow(std::wstring iniPath) : iniPath_(std::move(iniPath)) {}
+    CalibrationWindow(HWND owner, std::wstring iniPath) : owner_(owner), iniPath_(std::move(iniPath)) {}
 
 private:
     friend class framework::WindowObject<CalibrationWindow>;
@@ -130,9 +161,12 @@ private:
     void OnCommand(int id);
     void Paint(HDC dc);
 
-    void ShowPointer(const PointerPlace& place);
+    void FollowPointer();
+    void ShowMagnified(Magnified magnified);
     void TakePoint();
     void Watch();
+    void ShowWatched(CardColour sample);
+    void FinishWatch();
     void ShowFound();
     std::wstring CycleNote() const;
     void Save();
@@ -142,17 +176,23 @@ private:
 
     enum class Phase { Pointing, Watching, Found, Saved };
 
+    HWND owner_;  // the panel, whose thread holds the settings
     std::wstring iniPath_;
     HWND position_ = nullptr, colour_ = nullptr, status_ = nullptr, save_ = nullptr, copyBox_ = nullptr;
     HWND rows_[kRowCount]{};
     Phase phase_ = Phase::Pointing;
     bool keyWasDown_ = false;
-    POINT pointer_{};  // screen point the magnifier is centred on
-    POINT taken_{};    // the card point being watched or found
+    POINT taken_{};  // the card point being watched or found
     ULONGLONG watchStart_ = 0;
+    int watch_ = 0;  // counts the watches, so a late sample of an earlier one is told apart
     std::vector<CardColour> samples_;
     std::optional<FoundCards> found_;
     bool cycling_ = false;  // the last watch ended with the cards still cycling
+    Magnified magnified_;
+    // The screen is read here, off the window's thread, which is the panel's and the hotkey poll's:
+    // a read waits about 20 ms on a Windows desktop. Its answers come back to this thread and go
+    // with the window.
+    framework::WorkerThread reads_;
 };
 
 LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -166,7 +206,14 @@ LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
-    case WM_DESTROY: KillTimer(window(), kTickTimer); return 0;
+    case WM_CLOSE:
+        calibrationOpen = false;
+        DestroyWindow(window());
+        return 0;
+    case WM_DESTROY:
+        KillTimer(window(), kTickTimer);
+        PostQuitMessage(0);
+        return 0;
     }
     return DefWindowProcW(window(), message, wParam, lParam);
 }
@@ -211,34 +258,56 @@ void CalibrationWindow::SetText(HWND control, const std::wstring& text) {
 }
 
 void CalibrationWindow::OnTick() {
+    // The calibration goes with the panel: a window of another thread is not destroyed with its owner.
+    if (!IsWindow(owner_)) {
+        DestroyWindow(window());
+        return;
+    }
     // The game has the keyboard, so the key is read from the asynchronous state, as the hotkeys are.
     const bool down = (GetAsyncKeyState(static_cast<int>(kTakePointKey)) & 0x8000) != 0;
     if (phase_ == Phase::Watching) {
         // The card point's read alone: where a screen read is slow, the samples keep their pace.
         Watch();
     } else {
-        ShowPointer(LocatePointer());
+        FollowPointer();
         if (down && !keyWasDown_) TakePoint();
     }
     keyWasDown_ = down;
 }
 
-void CalibrationWindow::ShowPointer(const PointerPlace& place) {
+void CalibrationWindow::FollowPointer() {
+    const PointerPlace place = LocatePointer();
     SetText(position_, PlaceText(place));
-    const std::int32_t colour = ReadPixelColor(nullptr, false, place.screen.x, place.screen.y);
-    SetText(colour_, colour == -1 ? L"颜色 / Colour: —" : L"颜色 / Colour: " + ColourNumbers(ColourOf(colour)));
-    pointer_ = place.screen;
+    reads_.Ask([this, centre = place.screen]() -> framework::WorkerThread::Answer {
+        return [this, magnified = ReadAround(centre)]() mutable { ShowMagnified(std::move(magnified)); };
+    });
+}
+
+void CalibrationWindow::ShowMagnified(Magnified magnified) {
+    magnified_ = std::move(magnified);
+    const std::size_t centre = magnified_.pixels.size() / 2;
+    SetText(colour_, magnified_.centreOnScreen && centre < magnified_.pixels.size()
+                         ? L"颜色 / Colour: " + ColourNumbers(ColourOf(magnified_.pixels[centre]))
+                         : L"颜色 / Colour: —");
     InvalidateRect(window(), &kMagnifierBox, FALSE);
 }
 
 void CalibrationWindow::TakePoint() {
     const PointerPlace place = LocatePointer();
-    if (place.where == PointerPlace::Where::OutsideClient) {
-        SetStatus(L"指针不在游戏客户端内：请指向 W 卡牌图标再按 F8。\r\n"
-                  L"The pointer is outside the game client: point at the W card icon and press F8 again.");
+    if (place.where == PointerPlace::Where::Screen) {
+        SetStatus(L"游戏没有运行：找不到游戏客户端。请先启动游戏，再指向 W 卡牌图标按 F8。\r\n"
+                  L"The game is not running: no game client was found. Start the game, then point at the W card "
+                  L"icon and press F8.");
+        return;
+    }
+    if (place.where == PointerPlace::Where::OutsideClient || OnOwnWindow(place.screen)) {
+        SetStatus(L"指针不在游戏客户端内（或在 Quorvel 自己的窗口上）：请指向 W 卡牌图标再按 F8。\r\n"
+                  L"The pointer is outside the game client (or on a window of Quorvel's): point at the W card "
+                  L"icon and press F8 again.");
         return;
     }
     taken_ = place.point;
+    ++watch_;
     samples_.clear();
     found_.reset();
     phase_ = Phase::Watching;
@@ -252,8 +321,28 @@ void CalibrationWindow::TakePoint() {
 }
 
 void CalibrationWindow::Watch() {
-    samples_.push_back(ReadCardPoint(taken_.x, taken_.y).value_or(kUnreadableColour));
-    if (GetTickCount64() - watchStart_ < kWatchMs) return;
+    if (GetTickCount64() - watchStart_ >= kWatchMs) {
+        FinishWatch();
+        return;
+    }
+    reads_.Ask([this, point = taken_, watch = watch_]() -> framework::WorkerThread::Answer {
+        return [this, watch, sample = ReadCardPoint(point.x, point.y).value_or(kUnreadableColour)] {
+            if (phase_ != Phase::Watching || watch != watch_) return;
+            samples_.push_back(sample);
+            ShowWatched(sample);
+        };
+    });
+}
+
+// The live view while watching, from the watch's own samples: another read of the screen each tick
+// would slow the watch where a read is slow.
+void CalibrationWindow::ShowWatched(CardColour sample) {
+    SetText(position_, L"位置 / Position: " + Numbers({taken_.x, taken_.y}) + L"  (游戏客户端 / game client)");
+    const COLORREF colour = RGB(sample.red, sample.green, sample.blue);
+    ShowMagnified({std::vector<COLORREF>(kMagnifiedPixels * kMagnifiedPixels, colour), true});
+}
+
+void CalibrationWindow::FinishWatch() {
     const CardSearch search = FindCardColours(samples_);
     // The tool presses no W while calibrating: the player's W ends the cycle, or the next pick's W
     // would lock whatever card shows.
@@ -291,9 +380,13 @@ void CalibrationWindow::OnCommand(int id) {
 }
 
 void CalibrationWindow::Save() {
-    const CardSettings settings = CalibratedSettings(ActiveSettings(), taken_.x, taken_.y, *found_);
-    // The player has confirmed these values: they are used from now on, even if the file refuses them.
-    UseSettings(settings);
+    // The player has confirmed these values: they are used from now on, even if the file refuses them,
+    // by the panel's thread, which holds the settings.
+    framework::RunOnWindowThread(owner_, [point = taken_, cards = *found_] {
+        UseSettings(CalibratedSettings(ActiveSettings(), point.x, point.y, cards));
+    });
+    // The file takes only the calibrated keys.
+    const CardSettings settings = CalibratedSettings(CardSettings{}, taken_.x, taken_.y, *found_);
     phase_ = Phase::Saved;
     EnableWindow(save_, FALSE);
     if (SaveCalibratedCard(iniPath_, settings)) {
@@ -310,11 +403,10 @@ void CalibrationWindow::Save() {
 
 void CalibrationWindow::Paint(HDC dc) {
     {
-        framework::WindowDC screen(nullptr);
+        // Drawn from the pixels last read: painting never reads the screen.
+        if (!DrawPixels(dc, kMagnifierBox, magnified_.pixels, kMagnifiedPixels, kMagnifiedPixels))
+            FillRect(dc, &kMagnifierBox, GetSysColorBrush(COLOR_BTNFACE));
         const int half = kMagnifiedPixels / 2;
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, kMagnifierBox.left, kMagnifierBox.top, kMagnifiedPixels * kZoom, kMagnifiedPixels * kZoom,
-                   screen.get(), pointer_.x - half, pointer_.y - half, kMagnifiedPixels, kMagnifiedPixels, SRCCOPY);
         const int left = kMagnifierBox.left + half * kZoom, top = kMagnifierBox.top + half * kZoom;
         const RECT outer{left - 2, top - 2, left + kZoom + 2, top + kZoom + 2};
         const RECT inner{left - 1, top - 1, left + kZoom + 1, top + kZoom + 1};
@@ -334,30 +426,16 @@ void CalibrationWindow::Paint(HDC dc) {
     }
 }
 
-HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
-    [[maybe_unused]] static const ATOM registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = framework::WindowObject<CalibrationWindow>::Procedure;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = kCalibrationWindowClass;
-        return RegisterClassExW(&wc);
-    }();
-    // One at a time: choosing the entry again brings it forward.
-    for (HWND open = nullptr; (open = FindWindowExW(nullptr, open, kCalibrationWindowClass, nullptr));) {
-        DWORD processId = 0;
-        GetWindowThreadProcessId(open, &processId);
-        if (processId == GetCurrentProcessId()) {
-            SetForegroundWindow(open);
-            return open;
-        }
-    }
+struct Opening {
+    HWND owner;
+    std::wstring iniPath;
+};
+
+// The window's own thread: closing a window that was active can hold its thread (about 2 s under Wine
+// while it waits for the window to be withdrawn), and the panel's thread polls the picks' keys.
+DWORD WINAPI RunCalibrationWindow(void* parameter) {
+    const std::unique_ptr<Opening> opening(static_cast<Opening*>(parameter));
     constexpr DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT outer{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&outer, style, FALSE, WS_EX_TOPMOST);
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
     // At the right of the screen, clear of the game's HUD in the middle and of the panel.
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -366,11 +444,36 @@ HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
     creation.title = kTitle;
     creation.style = style | WS_VISIBLE;
     creation.exStyle = WS_EX_TOPMOST;
-    creation.place = {work.right - width - 10, work.top + 10, work.right - 10, work.top + 10 + height};
-    creation.parent = owner;
-    CalibrationWindow* window = framework::WindowObject<CalibrationWindow>::CreateOwned(
-        std::make_unique<CalibrationWindow>(iniPath), creation);
-    return window ? window->window() : nullptr;
+    creation.place = framework::OuterRectForClient(kClientWidth, kClientHeight, style, WS_EX_TOPMOST);
+    OffsetRect(&creation.place, work.right - 10 - creation.place.right, work.top + 10);
+    creation.parent = opening->owner;
+    if (!framework::WindowObject<CalibrationWindow>::CreateOwned(
+            std::make_unique<CalibrationWindow>(opening->owner, opening->iniPath), creation)) {
+        calibrationOpen = false;
+        return 0;
+    }
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+void OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
+    framework::WindowObject<CalibrationWindow>::RegisterPlainClass(kCalibrationWindowClass,
+                                                                   {.background = GetSysColorBrush(COLOR_BTNFACE)});
+    if (calibrationOpen.exchange(true)) {
+        // One at a time: choosing the entry again brings it forward.
+        for (HWND open = nullptr; (open = FindWindowExW(nullptr, open, kCalibrationWindowClass, nullptr));) {
+            DWORD processId = 0;
+            GetWindowThreadProcessId(open, &processId);
+            if (processId == GetCurrentProcessId() && IsWindowVisible(open)) SetForegroundWindow(open);
+        }
+        return;
+    }
+    if (!framework::StartWorker(RunCalibrationWindow, std::make_unique<Opening>(Opening{owner, iniPath})))
+        calibrationOpen = false;
 }
 
 LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

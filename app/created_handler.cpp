@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kSamplePeriodMs = 70;
 constexpr std::int32_t kPanelAlpha = 225;
-constexpr COLORREF kOutlineKey = RGB(255, 0, 255);
 constexpr std::int32_t kHideMargin = 30, kHideDelayMs = 60, kMinTrackWidth = 245, kMinTrackHeight = 483;
 
 }  // namespace
@@ -28,6 +27,7 @@ void OnMainWindowCreated() {
     AddHotkey(StartYellowPick, settings.yellowKey);
     AddHotkey(StartRedPick, settings.redKey);
     AddHotkey(StartBluePick, settings.blueKey);
+    AddHotkey(FollowWKeyDown, game_client::kCardCycleKey, 0, 0, 0, true);
     framework::SetTimerPeriod(MainWindow.时钟5, kSamplePeriodMs);
     HWND handle = framework::ComponentHandle(MainWindow.self);
     SetWindowTransparency(handle, kPanelAlpha, kOutlineKey);

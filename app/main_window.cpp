@@ -10,8 +10,6 @@ namespace {
 
 enum ControlNumber { k图片框1 = 1, k图片框2, k透明标签1, k标签1, k时钟5, k时钟2, k时钟4, k时钟3 };
 
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
-
 void BindMainWindowComponents(HWND window);
 
 framework::ControlForm Timer(const char* name, int parent, framework::TickHandler onTick) {
@@ -40,7 +38,7 @@ framework::WindowForm MainWindowForm() {
     // The outline's key colour, not white: the system makes the window larger than its panel (its
     // minimum track size, the full height at a side), and what it adds is then see-through like the
     // panel's own margins.
-    form.background = kMagenta;
+    form.background = kOutlineKey;
     form.iconResource = IDI_QUORVEL;
     form.onCreated = [](framework::Component window) {
         BindMainWindowComponents(window.window);
@@ -54,7 +52,7 @@ framework::WindowForm MainWindowForm() {
     frame.name = "图片框1";
     frame.kind = ControlKind::PictureBox;
     frame.left = 0, frame.top = 0, frame.width = 240, frame.height = 456;
-    frame.background = kMagenta;
+    frame.background = kOutlineKey;
 
     ControlForm banner;
     banner.name = "图片框2";
@@ -109,6 +107,7 @@ void BindMainWindowComponents(HWND window) {
                   framework::ControlOf(self, k时钟2),
                   framework::ControlOf(self, k时钟4),
                   framework::ControlOf(self, k时钟3)};
+    UseWatchTimers({MainWindow.时钟2, MainWindow.时钟4, MainWindow.时钟3});
 }
 
 }  // namespace

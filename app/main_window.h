@@ -30,6 +30,10 @@ void CreateMainWindow();
 void OnMainWindowCreated();
 std::optional<bool> OnMainWindowCanClose();
 
+// The panel's outline: the window's and its frame's background, and the colour key that makes them
+// see-through.
+inline constexpr COLORREF kOutlineKey = RGB(255, 0, 255);
+
 // The window's texts in code page 936.
 extern const char kMainWindowTitle[];
 framework::Text VipLabelText();

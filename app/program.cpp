@@ -38,6 +38,7 @@ void CreateModuleObjects() {
     CreateHotkeyRegistry();
     CreateTypingRegistry();
     interceptorObject = new 事件拦截类;
+    UseInterceptor(interceptorObject);
     CreateInterceptRegistry();
 }
 
@@ -48,6 +49,7 @@ void ReleaseModuleObjects() {
     effectsObject = nullptr;
     ReleaseHotkeyRegistry();
     ReleaseTypingRegistry();
+    UseInterceptor(nullptr);
     interceptorObject->Destroy();
     delete interceptorObject;
     interceptorObject = nullptr;

@@ -6,6 +6,7 @@
 #include "effects/docking.h"
 #include "framework/handles.h"
 #include "framework/runtime.h"
+#include "framework/window.h"
 
 namespace {
 
@@ -28,26 +29,62 @@ void OnShowRequested() {
     ShowRunningPanel();
 }
 
-// A start that found another running: true when that one ended meanwhile and this one takes its place.
-bool AskTheRunningOne() {
+enum class Answer { Taken, NotTaken, TookOver };
+
+// A start that found another running: whether that one took the request, or ended meanwhile and
+// this one takes its place.
+Answer AskTheRunningOne() {
     // The running tool may come to the front: this start, which the player just made, may grant it.
     AllowSetForegroundWindow(ASFW_ANY);
     SetEvent(showRequest.get());
     for (DWORD waited = 0; waited < kRequestWaitMs; waited += kRequestPollMs) {
-        if (WaitForSingleObject(showRequest.get(), 0) == WAIT_TIMEOUT) return false;
-        if (Owns(WaitForSingleObject(instance.get(), kRequestPollMs))) return true;
+        if (WaitForSingleObject(showRequest.get(), 0) == WAIT_TIMEOUT) return Answer::Taken;
+        if (Owns(WaitForSingleObject(instance.get(), kRequestPollMs))) return Answer::TookOver;
     }
-    return false;
+    return Answer::NotTaken;
+}
+
+// The objects of a copy with higher rights (started as administrator) refuse this one everything but
+// what their owner grants: asked with no more than setting the request. It is not seen whether the
+// request is taken (that would need more rights); the running copy is there all the same.
+void AskTheCopyWithHigherRights() {
+    const framework::UniqueHandle request(OpenEventW(EVENT_MODIFY_STATE, FALSE, kShowRequestName));
+    AllowSetForegroundWindow(ASFW_ANY);
+    if (request && SetEvent(request.get())) return;
+    framework::ShowPlayerMessage(AlreadyRunsWithHigherRightsMessage());
+    framework::WaitUntilWarningsRead();
+}
+
+// The name is held, and no copy answers: another program's doing, unless a panel of Quorvel is there
+// (a copy inside a drag or a modal loop takes the request late).
+void EndUnlessAPanelRuns(const wchar_t* name) {
+    if (framework::FindFormWindow(kMainWindowTitle)) return;
+    framework::FatalError(NameHeldByAnotherProgramMessage(name));
 }
 
 }  // namespace
 
 bool BecomeSingleInstance() {
     showRequest.reset(CreateEventW(nullptr, TRUE, FALSE, kShowRequestName));
+    const DWORD requestError = showRequest ? ERROR_SUCCESS : GetLastError();
     instance.reset(CreateMutexW(nullptr, FALSE, kInstanceName));
-    // Without the objects (a name taken by an object of another kind) the tool runs as it always did.
+    const DWORD instanceError = instance ? ERROR_SUCCESS : GetLastError();
+    if (requestError == ERROR_ACCESS_DENIED || instanceError == ERROR_ACCESS_DENIED) {
+        AskTheCopyWithHigherRights();
+        return false;
+    }
+    // ERROR_INVALID_HANDLE: an object of another kind holds the name.
+    if (requestError == ERROR_INVALID_HANDLE || instanceError == ERROR_INVALID_HANDLE) {
+        EndUnlessAPanelRuns(requestError == ERROR_INVALID_HANDLE ? kShowRequestName : kInstanceName);
+        return false;
+    }
+    // Without the objects for any other reason (the system short of them) the tool runs as it always did.
     if (!showRequest || !instance) return true;
-    if (!Owns(WaitForSingleObject(instance.get(), 0)) && !AskTheRunningOne()) return false;
+    if (!Owns(WaitForSingleObject(instance.get(), 0))) {
+        const Answer answer = AskTheRunningOne();
+        if (answer == Answer::NotTaken) EndUnlessAPanelRuns(kInstanceName);
+        if (answer != Answer::TookOver) return false;
+    }
     framework::WatchInMessageLoop(showRequest.get(), OnShowRequested);
     return true;
 }

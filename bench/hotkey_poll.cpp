@@ -1,5 +1,6 @@
 // How long one hotkey poll and one sampler tick take: the two things the UI thread does on every
-// 10 ms and 70 ms timer for the whole run. Prints microseconds per call.
+// 10 ms and 70 ms timer for the whole run (the sampler's screen read itself is on its own thread).
+// Prints microseconds per call.
 //
 // The poll is measured three ways, since under Wine a key-state read costs more on a thread that owns
 // a window (the tool's UI thread does), and more again once that thread has translated a key message
@@ -76,27 +77,31 @@ int main() {
     AddHotkey(NeverFires, 0x32);
     AddHotkey(NeverFires, 0x33);
 
-    PrintPoll("PollHotkeys (3 entries, 255 key reads), no window on the thread");
+    PrintPoll("PollHotkeys (3 entries, 7 key reads), no window on the thread");
     TypeIntoOwnWindow();
     const double poll = PrintPoll("PollHotkeys, a window on the thread");
     PressA();
     const double pollTyped = PrintPoll("PollHotkeys, after the thread translated a key message");
     PrintRow("GetAsyncKeyState, one key, as just above", MicrosecondsPerCall(20000, [] { GetAsyncKeyState(0x31); }));
 
-    PrintRow("SampleCardColor, no game client", MicrosecondsPerCall(300, SampleCardColor));
+    const double ask = MicrosecondsPerCall(300, SampleCardColor);
+    PrintRow("SampleCardColor's ask, on the UI thread", ask);
+    HandleMessagesFor(100);  // its answers
+    const auto read = [] { ReadCardPoint(742, 817); };
+    PrintRow("ReadCardPoint (the sampler thread's read), no game client", MicrosecondsPerCall(300, read));
     practice::PracticeWindowSettings hidden;
     hidden.shown = false;
     hidden.quitOnDestroy = false;
     HWND client = practice::CreatePracticeWindow(std::move(hidden));
-    const double sampleWithClient = MicrosecondsPerCall(300, SampleCardColor);
-    PrintRow("SampleCardColor, a game client found", sampleWithClient);
+    PrintRow("ReadCardPoint (the sampler thread's read), a game client found", MicrosecondsPerCall(300, read));
+
     PrintRow("ReadPixelColor, one channel (GetDC, GetPixel, ReleaseDC)",
              MicrosecondsPerCall(300, [client] { ReadPixelColor(client, true, 742, 817, 1); }));
     PrintRow("FindGameClient", MicrosecondsPerCall(2000, [] { FindGameClient(); }));
     PrintRow("TrimWorkingSet(-1)", MicrosecondsPerCall(2000, [] { TrimWorkingSet(-1); }));
-    std::printf("UI thread busy: poll %.1f %% of its 10 ms (%.1f %% after a translated key), sampler %.1f %% of its "
-                "70 ms\n",
-                poll / 100.0, pollTyped / 100.0, sampleWithClient / 700.0);
+    std::printf("UI thread busy: poll %.1f %% of its 10 ms (%.1f %% after a translated key), sampler's ask "
+                "%.2f %% of its 70 ms\n",
+                poll / 100.0, pollTyped / 100.0, ask / 700.0);
     ReleaseHotkeyRegistry();
     ReleaseSamplerTexts();
     return 0;

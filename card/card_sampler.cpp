@@ -2,7 +2,10 @@
 
 #include <string_view>
 
+#include "card/followed_cycle.h"
+#include "card/game_window_check.h"
 #include "card/settings.h"
+#include "framework/worker_thread.h"
 #include "util/pixel.h"
 #include "util/window_helpers.h"
 
@@ -20,12 +23,22 @@ std::string_view TextOrEmpty(const std::optional<framework::Text>& text) {
     return text ? std::string_view(*text) : std::string_view();
 }
 
+// Counts the releases of the texts: a sample asked before one is not published after it.
+std::uint32_t releases = 0;
+
+// Made at the first tick, on the UI thread, and kept as long as the process runs.
+framework::WorkerThread& SamplerThread() {
+    static auto* worker = new framework::WorkerThread;
+    return *worker;
+}
+
 void PublishSample(CardColour sample) {
     redText = framework::DecimalText(sample.red);
     greenText = framework::DecimalText(sample.green);
     blueText = framework::DecimalText(sample.blue);
     BuildCardSignature();
     currentSample = sample;
+    FollowCycleBySample(LastSample(), ActiveSettings());
 }
 
 }  // namespace
@@ -35,15 +48,29 @@ HWND FindGameClient() {
 }
 
 std::optional<CardColour> ReadCardPoint(std::int32_t x, std::int32_t y) {
-    const std::int32_t colour = ReadPixelColor(FindGameClient(), true, x, y);
+    return ReadClientPoint(FindGameClient(), x, y);
+}
+
+std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int32_t y) {
+    const std::int32_t colour = ReadPixelColor(client, true, x, y);
     if (colour == kUnreadable) return std::nullopt;
     const auto value = static_cast<COLORREF>(colour);
     return CardColour{GetRValue(value), GetGValue(value), GetBValue(value)};
 }
 
 void SampleCardColor() {
+    // The point goes with the request: the sampler's thread never reads the settings.
     const CardSettings& settings = ActiveSettings();
-    PublishSample(ReadCardPoint(settings.pointX, settings.pointY).value_or(kUnreadableColour));
+    const std::int32_t x = settings.pointX, y = settings.pointY;
+    const std::uint32_t round = releases;
+    SamplerThread().Ask([x, y, round]() -> framework::WorkerThread::Answer {
+        const HWND client = FindGameClient();
+        NoteGameWindow(client, {x, y});
+        const CardColour sample = ReadClientPoint(client, x, y).value_or(kUnreadableColour);
+        return [sample, round] {
+            if (round == releases) PublishSample(sample);
+        };
+    });
 }
 
 void BuildCardSignature() {
@@ -53,6 +80,7 @@ void BuildCardSignature() {
 CardSample LastSample() { return {TextOrEmpty(currentSignature), currentSample}; }
 
 void ReleaseSamplerTexts() {
+    ++releases;
     currentSample.reset();
     currentSignature.reset();
     redText.reset();

@@ -1,6 +1,14 @@
 #pragma once
 // The card colour sampler: the colour of the card point of the game client, kept as the texts the
 // watches compare.
+//
+// Thread contract: the screen is read on the sampler's own thread (framework/worker_thread.h),
+// since a read waits about 20 ms for the compositor on a Windows desktop and the UI thread must go on
+// polling the keys every 10 ms. Each tick of 时钟5 on the UI thread asks for one sample, handing the
+// card point along; the finished sample comes back to the UI thread as a whole, which writes the
+// texts below there. So the texts are written and read on the UI thread only and the watches always
+// see a complete sample; a sample is published one read after its tick (at most one waits behind a
+// slow read: a newer tick's request replaces an older one still waiting).
 
 #include <windows.h>
 
@@ -31,12 +39,15 @@ HWND FindGameClient();
 // client): one lookup of the client and one read of the screen, so the three channels are of one
 // moment. None when the pixel cannot be read (off every screen, the client minimised). Any thread.
 std::optional<CardColour> ReadCardPoint(std::int32_t x, std::int32_t y);
+// The same read in a client already looked up (0: the screen point).
+std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int32_t y);
 
-// The tick of 时钟5: one read of the active settings' card point, published as the texts above.
+// The tick of 时钟5 (UI thread): asks the sampler's thread for one read of the active settings' card
+// point; the UI thread publishes it as the texts above once it is read, while it handles messages.
 void SampleCardColor();
 void BuildCardSignature();
 // The signature and the channels as they stand (UI thread).
 CardSample LastSample();
 
-// Frees the sampler's texts that are set.
+// Frees the sampler's texts that are set (UI thread); a sample asked before is not published after.
 void ReleaseSamplerTexts();

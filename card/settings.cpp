@@ -10,8 +10,6 @@ CardSettings active;
 constexpr std::int32_t kLargestX = 7679, kLargestY = 4319;
 constexpr std::int32_t kLargestTolerance = 255;
 constexpr std::int32_t kLongestTimeoutSeconds = 3600;
-// Quorvel presses W itself: a pick on W would start itself again with every press.
-constexpr std::int32_t kWKey = 0x57;
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -70,7 +68,8 @@ std::optional<CardColour> Colour(std::string_view text) {
 
 std::optional<std::uint8_t> KeyCode(std::string_view text) {
     const auto code = WholeNumber(text, 254, true);
-    if (!code || *code < 1 || *code == kWKey) return std::nullopt;
+    // Quorvel presses W itself: a pick on W would start itself again with every press.
+    if (!code || *code < 1 || *code == game_client::kCardCycleKey) return std::nullopt;
     return static_cast<std::uint8_t>(*code);
 }
 

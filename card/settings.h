@@ -21,7 +21,10 @@ struct CardSettings {
     std::int32_t watchTimeoutSeconds = 10;  // 0 = never
 };
 
-// The one place the sampler, the watches and the hotkeys read (UI thread).
+// The one place the sampler, the watches and the hotkeys read (UI thread). No other thread reads it:
+// the screen reads on the sampler's thread get the card point handed with each request, made on the
+// UI thread, so a calibration's UseSettings there races with nothing; a read asked before it reads
+// the old point once.
 const CardSettings& ActiveSettings();
 // Takes effect at once: the next sample and the next watch tick use it (UI thread).
 void UseSettings(const CardSettings& settings);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/program.h"
 #include "effects/effects.h"
 #include "events/intercept.h"
 #include "framework/subclass.h"
@@ -11,6 +10,8 @@
 ResizingState resizingState;
 
 namespace {
+
+事件拦截类* interceptor = nullptr;
 
 // Answers to the dispatcher: moves always go on to the window's own mouse handling; a press that
 // became a resize is kept, since the sizing loop has taken the press and its release.
@@ -75,11 +76,13 @@ std::int32_t WINAPI ResizeOnLeftDown(std::int32_t, std::int32_t, std::int32_t) {
     return kKeepMessage;
 }
 
+void UseInterceptor(事件拦截类* given) { interceptor = given; }
+
 void ReleaseSavedPointer() { resizingState.savedPointer = framework::ByteSet{}; }
 
 void 特效类::EnableEdgeResizing(framework::Component component) {
     resizingState.resizedWindow = component;
     framework::SetBorderStyle(component, framework::kBorderNone);
-    interceptorObject->AddLeftDownHandler(framework::ComponentHandle(component), ResizeOnLeftDown);
-    interceptorObject->AddMouseMoveHandler(framework::ComponentHandle(component), ResizeOnMouseMove);
+    interceptor->AddLeftDownHandler(framework::ComponentHandle(component), ResizeOnLeftDown);
+    interceptor->AddMouseMoveHandler(framework::ComponentHandle(component), ResizeOnMouseMove);
 }

@@ -19,6 +19,11 @@ struct ResizingState {
 
 extern ResizingState resizingState;
 
+class 事件拦截类;
+// The interception object whose lists the handlers go on: the program hands over its one object when
+// it creates the module objects, and nullptr when it releases them.
+void UseInterceptor(事件拦截类* interceptor);
+
 // Handlers for the mouse-move and left-down lists of the window; they act on resizedWindow. A press
 // that starts no resize of the window it was made on is passed on to that window.
 std::int32_t WINAPI ResizeOnMouseMove(std::int32_t x, std::int32_t y, std::int32_t modifiers);

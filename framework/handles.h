@@ -153,4 +153,33 @@ private:
     UINT_PTR id_ = 0;
 };
 
+// One reference to a COM object (a stream, a picture), released with the owner.
+template <typename Interface>
+class ComReference {
+public:
+    ComReference() = default;
+    explicit ComReference(Interface* object) : object_(object) {}
+    ~ComReference() { reset(); }
+    ComReference(ComReference&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    ComReference& operator=(ComReference&& other) noexcept { reset(std::exchange(other.object_, nullptr)); return *this; }
+    ComReference(const ComReference&) = delete;
+    ComReference& operator=(const ComReference&) = delete;
+
+    Interface* get() const { return object_; }
+    Interface* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    // For a call that hands back a new reference; what was held is released first.
+    Interface** put() {
+        reset();
+        return &object_;
+    }
+    void reset(Interface* object = nullptr) {
+        if (object_) object_->Release();
+        object_ = object;
+    }
+
+private:
+    Interface* object_ = nullptr;
+};
+
 }  // namespace framework

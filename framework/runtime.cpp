@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -56,25 +57,39 @@ void ShowMessageBox(const std::wstring& text, bool fatal) {
                 MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | (fatal ? MB_ICONERROR : MB_ICONWARNING));
 }
 
+// Warnings shown and not yet read, for WaitUntilWarningsRead.
+std::mutex warningsLock;
+std::condition_variable warningRead;
+int unreadWarnings = 0;
+
+void CountWarning(int change) {
+    {
+        std::lock_guard lock(warningsLock);
+        unreadWarnings += change;
+    }
+    warningRead.notify_all();
+}
+
 DWORD WINAPI ShowWarning(void* parameter) {
     const std::unique_ptr<std::wstring> text(static_cast<std::wstring*>(parameter));
     ShowMessageBox(*text, false);
+    CountWarning(-1);
     return 0;
 }
 
-// Dispatches what is queued; false once the loop is over.
-bool DispatchQueued() {
+// Takes one queued message, if any, and dispatches it; false once the loop is over.
+bool DispatchOne() {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) return false;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-        // A modal loop run inside that message can take the quit for itself (Wine's move loop for a
-        // window closed while being dragged does): the count tells that the loop is over all the same.
-        if (liveWindows.load() <= 0) {
-            PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-            return false;
-        }
+    // Nothing to take: the wait ended for a message sent from another thread, which the peek handled.
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return true;
+    if (msg.message == WM_QUIT) return false;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    // A modal loop run inside that message can take the quit for itself (Wine's move loop for a
+    // window closed while being dragged does): the count tells that the loop is over all the same.
+    if (liveWindows.load() <= 0) {
+        PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        return false;
     }
     return true;
 }
@@ -89,7 +104,15 @@ void Initialise() {
 }
 
 bool ShowPlayerMessage(const PlayerMessage& message) {
-    return StartWorker(ShowWarning, std::make_unique<std::wstring>(PlayerMessageText(message, false)));
+    CountWarning(+1);
+    if (StartWorker(ShowWarning, std::make_unique<std::wstring>(PlayerMessageText(message, false)))) return true;
+    CountWarning(-1);
+    return false;
+}
+
+void WaitUntilWarningsRead() {
+    std::unique_lock lock(warningsLock);
+    warningRead.wait(lock, [] { return unreadWarnings == 0; });
 }
 
 void SetExitRoutine(ExitRoutine routine) { exitRoutine.store(routine); }
@@ -100,11 +123,16 @@ void RunExitRoutine() {
 
 void RunMessageLoop() {
     if (liveWindows.load() <= 0) return;
-    while (DispatchQueued()) {
+    for (;;) {
+        // One wait for each message taken, as GetMessage makes: input already queued ends it at once,
+        // so no peek comes back empty between two waits.
         const DWORD count = watchedSignal ? 1 : 0;
         const DWORD woken =
             MsgWaitForMultipleObjectsEx(count, &watchedSignal, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (count && woken == WAIT_OBJECT_0) watchedSignalHandler();
+        if (count && woken == WAIT_OBJECT_0)
+            watchedSignalHandler();
+        else if (!DispatchOne())
+            return;
     }
 }
 

@@ -20,6 +20,9 @@ std::wstring PlayerMessageText(const PlayerMessage& message, bool fatal);
 // caller, on any thread (a poll, a sampler), waits for the player to read it. False when no thread
 // could be started: nothing is shown then, since the caller must not wait.
 bool ShowPlayerMessage(const PlayerMessage& message);
+// Returns once the player has read every warning shown so far: for a start that tells the player
+// something and then ends, which would otherwise take its warning with it.
+void WaitUntilWarningsRead();
 
 // The advice for a failure that freeing the system's resources may cure.
 void AdviseClosingPrograms(PlayerMessage& message);

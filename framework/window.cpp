@@ -17,23 +17,26 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"QuorvelForm";
 constexpr wchar_t kControlClass[] = L"QuorvelControl";
 
-IPicture* LoadPicture(const ByteSet& bytes) {
-    if (bytes.empty()) return nullptr;
+ComReference<IPicture> LoadPicture(const ByteSet& bytes) {
+    if (bytes.empty()) return {};
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (!memory) return nullptr;
-    if (void* data = GlobalLock(memory)) {
-        std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(data));
-        GlobalUnlock(memory);
-    }
-    IStream* stream = nullptr;
-    // The stream frees the memory when it is released.
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+    if (!memory) return {};
+    void* data = GlobalLock(memory);
+    if (!data) {
         GlobalFree(memory);
-        return nullptr;
+        return {};
     }
-    IPicture* picture = nullptr;
-    OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, reinterpret_cast<void**>(&picture));
-    stream->Release();
+    std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(data));
+    GlobalUnlock(memory);
+    ComReference<IStream> stream;
+    // The stream frees the memory when it is released.
+    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.put()))) {
+        GlobalFree(memory);
+        return {};
+    }
+    ComReference<IPicture> picture;
+    OleLoadPicture(stream.get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
+                   reinterpret_cast<void**>(picture.put()));
     return picture;
 }
 
@@ -187,7 +190,7 @@ void FormWindow::CreateControls() {
                                             static_cast<BYTE>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                             CLEARTYPE_QUALITY, DEFAULT_PITCH, font.face.c_str()));
         }
-        if (controlForm.pictureResource) control->picture.reset(LoadPicture(ResourceBytes(controlForm.pictureResource)));
+        if (controlForm.pictureResource) control->picture = LoadPicture(ResourceBytes(controlForm.pictureResource));
 
         HWND parent = window();
         if (ControlState* parentControl = this->control(controlForm.parent); parentControl && parentControl->hwnd)
@@ -235,6 +238,7 @@ void FormWindow::Apply(const WindowRequest& request) {
     switch (request.kind) {
     case WindowRequest::Kind::TimerPeriod: ApplyTimerPeriod(request.control, request.periodMs); break;
     case WindowRequest::Kind::AppendText: OnAppendText(request.control, request.text); break;
+    case WindowRequest::Kind::Job: request.job(); break;
     }
 }
 
@@ -356,18 +360,8 @@ void FormWindow::PaintControl(ControlState& control, HDC dc) {
 }
 
 void RegisterWindowClasses() {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = WindowObject<FormWindow>::Procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExW(&windowClass);
-
-    windowClass.lpfnWndProc = WindowObject<ControlState>::Procedure;
-    windowClass.lpszClassName = kControlClass;
-    RegisterClassExW(&windowClass);
+    WindowObject<FormWindow>::RegisterPlainClass(kWindowClass, {.style = CS_DBLCLKS});
+    WindowObject<ControlState>::RegisterPlainClass(kControlClass, {.style = CS_DBLCLKS});
 }
 
 Component CreateFromForm(const WindowForm& form) {
@@ -383,6 +377,8 @@ Component CreateFromForm(const WindowForm& form) {
     }
     return component;
 }
+
+HWND FindFormWindow(const Text& title) { return FindWindowW(kWindowClass, WideFromCodePage(title).c_str()); }
 
 bool IsFormWindow(HWND hwnd) {
     static const ATOM formAtom = [] {

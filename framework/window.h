@@ -63,6 +63,10 @@ struct WindowForm {
 // A window that cannot be created takes the fatal-error path.
 Component CreateFromForm(const WindowForm& form);
 
+// A top-level window made from a form with that title (code page 936), of this process or any other
+// of the desktop; 0 when there is none.
+HWND FindFormWindow(const Text& title);
+
 // The component of control number n (from 1) of a window.
 inline Component ControlOf(Component window, int n) { return {window.window, n}; }
 

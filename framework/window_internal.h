@@ -42,7 +42,7 @@ struct ControlState : WindowObject<ControlState> {
     OwnedTimer timer;
     std::wstring wideText;
     GdiObject<HFONT> font;
-    std::unique_ptr<IPicture, void (*)(IPicture*)> picture{nullptr, [](IPicture* p) { p->Release(); }};
+    ComReference<IPicture> picture;
     WindowProperties properties;
     std::string pendingLeadByte;  // an edit box's half of a double-byte character still to come
 };

@@ -7,7 +7,7 @@
 //         friend class framework::WindowObject<Panel>;
 //         LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);  // ends in DefWindowProc
 //     };
-//     WindowObject<Panel>::RegisterPlainClass(L"Panel");  // or a class of its own with Procedure
+//     WindowObject<Panel>::RegisterPlainClass(L"Panel");
 //     Panel* panel = WindowObject<Panel>::CreateOwned(std::make_unique<Panel>(), creation);
 
 #include <windows.h>
@@ -29,6 +29,22 @@ struct WindowCreation {
     HWND parent = nullptr;
     HMENU menuOrId = nullptr;
 };
+
+// What a window class gives its windows besides the arrow pointer.
+struct ClassLook {
+    HBRUSH background = nullptr;  // none: the window paints all of itself
+    HICON icon = nullptr;
+    UINT style = 0;  // CS_*
+};
+
+// The rectangle, at the origin, of a window with these styles (and no menu) whose client area is
+// width x height: moved to its place, it is a WindowCreation's place.
+inline RECT OuterRectForClient(int width, int height, DWORD style, DWORD exStyle) {
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    OffsetRect(&outer, -outer.left, -outer.top);
+    return outer;
+}
 
 template <typename T>
 class WindowObject {
@@ -53,14 +69,17 @@ public:
         return Make(static_cast<T*>(this), creation);
     }
 
-    // Registers a plain class whose windows are T's (no cursor of its own, the background brush
-    // given or none); a class registered already stays as it was.
+    // Registers the class whose windows are T's, with the arrow pointer and the look given; a class
+    // registered already stays as it was.
     template <typename Char>
-    static void RegisterPlainClass(const Char* name, HBRUSH background = nullptr) {
+    static void RegisterPlainClass(const Char* name, const ClassLook& look = {}) {
         std::conditional_t<std::is_same_v<Char, char>, WNDCLASSA, WNDCLASSW> windowClass{};
+        windowClass.style = look.style;
         windowClass.lpfnWndProc = Procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hbrBackground = background;
+        windowClass.hIcon = look.icon;
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = look.background;
         windowClass.lpszClassName = name;
         RegisterClassT(windowClass);
     }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "framework/text.h"
@@ -15,11 +16,13 @@ namespace framework {
 constexpr UINT kWakeMessage = WM_APP + 1;
 
 struct WindowRequest {
-    enum class Kind { TimerPeriod, AppendText };
+    // Job: work to run on the window's thread (a worker's answer, framework/worker_thread.h).
+    enum class Kind { TimerPeriod, AppendText, Job };
     Kind kind = Kind::TimerPeriod;
     int control = 0;
     int periodMs = 0;
     Text text;
+    std::function<void()> job;
 };
 
 enum class Delivery {

@@ -20,6 +20,17 @@ std::uint8_t KeyOfCode(std::int32_t keyCode) {
     return static_cast<std::uint8_t>(magnitude & 0xFF);
 }
 
+KeySelection ModifierKeys() {
+    KeySelection keys{};
+    for (int key : {kAltKey, kCtrlKey, kShiftKey, kLeftWindowsKey}) keys[key] = true;
+    return keys;
+}
+
+void SelectEntryKeys(KeySelection& keys, std::int32_t keyCode, std::int32_t secondKey) {
+    for (std::int32_t code : {keyCode, secondKey})
+        if (const std::uint8_t key = KeyOfCode(code)) keys[key] = true;
+}
+
 HotkeyStep StepHotkeyState(std::uint8_t state, std::int16_t sample, std::int32_t keyCode) {
     if (sample == 0) {
         if (state != kDown) return {kIdle, false};

@@ -5,8 +5,17 @@
 #include <array>
 #include <cstdint>
 
+// Which keys a poll reads (index 1..255, index 0 unused): only those its decisions look at.
+using KeySelection = std::array<bool, 256>;
+
+// The four modifiers, read by every poll: an entry with no modifiers fires only while none is held.
+KeySelection ModifierKeys();
+// Adds the keys an entry's decisions read: its key and its second key (a code whose low byte is 0
+// names none).
+void SelectEntryKeys(KeySelection& keys, std::int32_t keyCode, std::int32_t secondKey);
+
 // The asynchronous state of keys 1..255 at one moment (index 0 unused): negative down, 0 up,
-// positive up but pressed since an earlier query.
+// positive up but pressed since an earlier query; 0 for a key the poll did not read.
 using KeySnapshot = std::array<std::int16_t, 256>;
 
 // The virtual key a key code names: the low byte of its magnitude (0 names no key).

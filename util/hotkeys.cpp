@@ -34,9 +34,15 @@ bool RunCallback(HotkeyCallback callback, std::int32_t id, bool directCall) {
     return true;
 }
 
+// Only the keys the entries' decisions look at: each read is a request to the system, and a loop
+// over every key is what security software takes for a keylogger.
 KeySnapshot TakeKeySnapshot() {
+    KeySelection wanted = ModifierKeys();
+    for (const HotkeyEntry& entry : HotkeyRegistry)
+        if (entry.id != 0) SelectEntryKeys(wanted, entry.keyCode, entry.secondKey);
     KeySnapshot keys{};
-    for (int k = 1; k <= 255; ++k) keys[k] = GetAsyncKeyState(k);
+    for (int k = 1; k <= 255; ++k)
+        if (wanted[k]) keys[k] = GetAsyncKeyState(k);
     return keys;
 }
 
@@ -69,6 +75,7 @@ std::int32_t AddHotkey(HotkeyCallback callback, std::int32_t keyCode, std::int32
 
 void PollHotkeys() {
     // On the stack: nothing is allocated per poll, and a poll nested in a direct callback keeps its own.
+    // Every key is read before any entry is judged, so all entries judge the same moment.
     const KeySnapshot keys = TakeKeySnapshot();
 
     const std::size_t count = HotkeyRegistry.size();

@@ -1,7 +1,8 @@
 #pragma once
-// Global hotkeys by polling: a 10 ms thread timer of the UI thread reads all 255 key states and runs
-// a routine when a registered key goes down (or, for a negative key code, comes up) with exactly the
-// registered modifiers held. Nothing is registered with the system, so the key still reaches the game.
+// Global hotkeys by polling: a 10 ms thread timer of the UI thread reads the states of the keys its
+// entries look at (their keys, their second keys and the four modifiers) and runs a routine when a
+// registered key goes down (or, for a negative key code, comes up) with exactly the registered
+// modifiers held. Nothing is registered with the system, so the key still reaches the game.
 
 #include <windows.h>
 
@@ -39,7 +40,7 @@ void ReleaseHotkeyRegistry();
 std::int32_t AddHotkey(HotkeyCallback callback, std::int32_t keyCode, std::int32_t modifiers = 0,
                        std::int32_t secondKey = 0, std::int32_t pollInterval = 0, bool directCall = false);
 
-// One poll: every key's state read once, then each entry judged on that snapshot.
+// One poll: each key the entries look at read once, then each entry judged on that snapshot.
 void PollHotkeys();
 
 // What the player is told when the poll cannot start: without it no key works, so the tool ends.

@@ -30,5 +30,13 @@ DWORD StartThread(LPTHREAD_START_ROUTINE routine, std::uintptr_t parameter = 0, 
 // The id of the process whose thread created the window; -1 when there is none.
 std::int32_t GetWindowProcessId(HWND window);
 
+// The integrity level (the last sub-authority of the token's mandatory label) of the process that owns
+// the window, asked with the least there is: the process opened for limited query alone, its token for
+// query alone; nothing of its memory is read or written. ERROR_SUCCESS with the level, or the system's
+// error for the step that was refused.
+DWORD QueryWindowIntegrity(HWND window, DWORD& level);
+// The same of this process.
+DWORD QueryOwnIntegrity(DWORD& level);
+
 // The calling thread's view of a key (the low byte of keyCode): down, or with toggled its toggle state.
 bool QueryKeyState(std::int32_t keyCode, bool toggled = false);

@@ -65,6 +65,7 @@ public:
         MainWindow.时钟2 = framework::ControlOf(window, 2);
         MainWindow.时钟4 = framework::ControlOf(window, 3);
         MainWindow.时钟3 = framework::ControlOf(window, 4);
+        UseWatchTimers({MainWindow.时钟2, MainWindow.时钟4, MainWindow.时钟3});
         timersWindow = window.window;
         ticks.clear();
         hook_ = SetWindowsHookExW(WH_GETMESSAGE, RecordTick, nullptr, GetCurrentThreadId());

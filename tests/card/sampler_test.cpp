@@ -82,6 +82,14 @@ protected:
     void TearDown() override { ReleaseSamplerTexts(); }
 };
 
+// One tick of the sampler, and its sample once the UI thread has taken it.
+void Sample() {
+    currentSignature.reset();
+    SampleCardColor();
+    for (int i = 0; i < 200 && !currentSignature; ++i) desktop::HandleMessagesFor(10);
+    ASSERT_TRUE(currentSignature) << "no sample came back";
+}
+
 TEST_F(SamplerTest, UnsetTextsJoinToTheEmptySignature) {
     EXPECT_FALSE(currentSignature.has_value());
     BuildCardSignature();
@@ -104,11 +112,11 @@ TEST_F(SamplerTest, SignatureOfTheGameClientsCardPoint) {
     };
     for (const Case& c : cases) {
         ShowCard(c.colour);
-        SampleCardColor();
+        Sample();
         EXPECT_EQ(currentSignature, c.signature);
     }
     ShowCard(kCardYellow);
-    SampleCardColor();
+    Sample();
     EXPECT_EQ(redText, "255");
     EXPECT_EQ(greenText, "243");
     EXPECT_EQ(blueText, "49");
@@ -125,7 +133,7 @@ TEST_F(SamplerTest, WithoutTheClientTheScreenPixelAtTheCardPointIsRead) {
     ASSERT_EQ(FindGameClient(), nullptr);
     ASSERT_TRUE(ScreenShows(742, 817, kBackdrop));
 
-    SampleCardColor();
+    Sample();
     EXPECT_EQ(currentSignature, "123456");
     backdrop->MoveTo(-3000, 0);
 }
@@ -138,12 +146,12 @@ TEST_F(SamplerTest, TheSettingsPointIsTheOneReadAndItsChannelsAreKept) {
     settings.pointX = 593;
     settings.pointY = 653;
     UseSettings(settings);
-    SampleCardColor();
+    Sample();
     UseSettings(CardSettings{});
     EXPECT_EQ(currentSignature, "24020020");
     EXPECT_EQ(currentSample, (CardColour{240, 200, 20}));
 
-    SampleCardColor();  // the default point again
+    Sample();  // the default point again
     EXPECT_EQ(currentSignature, "2090160");
     EXPECT_EQ(currentSample, (CardColour{20, 90, 160}));
 }
@@ -179,7 +187,7 @@ TEST_F(SamplerTest, ASampleIsOneReadOfOneMomentNeverAMixOfTwoCards) {
     ChangingCard card;
     ASSERT_TRUE(card.installed());
     for (int sample = 1; sample <= 4; ++sample) {
-        SampleCardColor();
+        Sample();
         const bool whole = currentSignature == "25524349" || currentSignature == "2554886";
         EXPECT_TRUE(whole) << "sample " << sample << ": " << std::string_view(currentSignature.value_or(""));
         EXPECT_EQ(ChangingCard::reads, sample);
@@ -192,7 +200,7 @@ TEST_F(SamplerTest, ACardPointOffTheScreenGivesWhite) {
     PaintedWindow& client = GameClient();
     client.MoveTo(1000, kClientTop);  // the card point lands at x 1742, past the screen's 1600
     desktop::HandleMessagesFor(50);
-    SampleCardColor();
+    Sample();
     EXPECT_EQ(currentSignature, "255255255");
     client.MoveTo(kClientLeft, kClientTop);
 }

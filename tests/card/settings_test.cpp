@@ -25,7 +25,7 @@ bool SameSettings(const CardSettings& a, const CardSettings& b) {
            a.blueKey == b.blueKey && a.watchTimeoutSeconds == b.watchTimeoutSeconds;
 }
 
-TEST(SettingsValues, NoKeysGiveTodaysBehaviour) {
+TEST(SettingsValues, NoKeysGiveTheClientsPointAndColoursKeys123AndATenSecondWatch) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings = Read({}, problems);
     EXPECT_TRUE(problems.empty());

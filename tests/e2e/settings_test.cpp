@@ -116,6 +116,18 @@ TEST_F(WithSettings, CustomKeysAreTheOnesPolled) {
     ExpectEachKeyLocksItsCard({'J', 'K', 'L'});
 }
 
+// A 1600 x 900 client's point kept for a smaller client: named once with the client's size, not at
+// every sample.
+TEST_F(WithSettings, APointOutsideTheClientIsNamedOnceWithTheClientsSize) {
+    Start("[Card]\r\nPoint=1500,850\r\n", OtherClient(0));
+    const std::string message = practice::ReadAndCloseMessageBox(tool_->process.id(), 5000);
+    EXPECT_NE(message.find("The card point Point=1500,850 lies outside the game window's client area (1280 x 720)"),
+              std::string::npos)
+        << message;
+    const std::string again = practice::ReadAndCloseMessageBox(tool_->process.id(), 1000);
+    EXPECT_TRUE(again.empty()) << again;
+}
+
 // A 2 pressed outside the game arms the red watch; the 1 the player presses later in the game is the
 // intent, and the cycle it starts shows red before yellow.
 TEST_F(WithSettings, AStaleWatchDoesNotLockTheNextPicksCycle) {

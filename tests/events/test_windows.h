@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "effects/edge_resizing.h"
 #include "events/intercept.h"
 #include "framework/window.h"
 
@@ -15,6 +16,7 @@ namespace test_windows {
 
 inline void EnsureInterceptor() {
     if (!interceptorObject) interceptorObject = new 事件拦截类;
+    UseInterceptor(interceptorObject);
 }
 
 // A window of the framework, hidden unless asked, destroyed with the scope.

@@ -46,9 +46,9 @@ struct KeyEvent {
 class KeyRecorder : public framework::WindowObject<KeyRecorder> {
 public:
     KeyRecorder(int left = 20, int top = 20) {
-        RegisterPlainClass(L"QuorvelTestKeyRecorder");
+        RegisterPlainClass(L"QuorvelDesktopKeyRecorder");
         framework::WindowCreation<wchar_t> creation;
-        creation.className = L"QuorvelTestKeyRecorder";
+        creation.className = L"QuorvelDesktopKeyRecorder";
         creation.title = L"keys";
         creation.style = WS_POPUP | WS_VISIBLE;
         creation.exStyle = WS_EX_TOPMOST;

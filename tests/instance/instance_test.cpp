@@ -1,13 +1,19 @@
 // One Quorvel per session: a second start brings the running tool's panel back and ends with 0, and
-// two started at the same moment make one tool and no failure. Real processes of the real exe.
+// two started at the same moment make one tool and no failure; beside a copy with higher rights a
+// start asks with what it is granted, and a name that another program holds is said. Real processes
+// of the real exe, and children of this binary whose calls answer as beside an elevated copy.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <array>
 
+#include "app/single_instance.h"
 #include "framework/handles.h"
+#include "framework/runtime.h"
+#include "framework/window.h"
 #include "support/child_process.h"
+#include "support/import_patch.h"
 #include "support/scratch_directory.h"
 #include "tools/practice/practice_driver.h"
 
@@ -18,6 +24,7 @@ constexpr char kToolClass[] = "QuorvelForm";
 constexpr DWORD kStartTimeoutMs = 20000;
 // MainWindow's docking margin: the pixels of a hidden panel that stay on the screen.
 constexpr int kHideMargin = 30;
+constexpr wchar_t kInstanceName[] = L"Local\\Quorvel.Instance";
 
 RECT WindowRect(HWND window) {
     RECT rect{};
@@ -53,6 +60,25 @@ LaterStart StartAgain(const std::string& tool) {
     return start;
 }
 
+// Started beside a panel that stands in front of another program, as a player sees it.
+struct RunningTool {
+    practice::ChildProcess process;
+    HWND panel = nullptr;
+};
+
+RunningTool StartFirst(const std::string& tool) {
+    RunningTool running{practice::ChildProcess::Start("\"" + tool + "\""), nullptr};
+    if (running.process) running.panel = practice::WaitForProcessWindow(running.process.id(), kToolClass, "Quorvel", kStartTimeoutMs);
+    SetCursorPos(800, 450);  // off the panel wherever it is: nothing slides it on its own
+    return running;
+}
+
+void Close(RunningTool& running) {
+    EXPECT_TRUE(running.process.Running());
+    PostMessageA(running.panel, WM_CLOSE, 0, 0);
+    EXPECT_EQ(running.process.WaitForExit(10000), std::optional<DWORD>(0u));
+}
+
 void ExpectEndedQuietlyWithZero(const LaterStart& start) {
     EXPECT_FALSE(start.result.timedOut);
     EXPECT_EQ(start.result.exitCode, 0u);
@@ -80,11 +106,9 @@ private:
 
 TEST(SingleInstance, ASecondStartBringsTheRunningPanelBackAndEndsWithZero) {
     const std::string tool = practice::ProgramDirectory() + kTool;
-    practice::ChildProcess first = practice::ChildProcess::Start("\"" + tool + "\"");
-    ASSERT_TRUE(first);
-    const HWND panel = practice::WaitForProcessWindow(first.id(), kToolClass, "Quorvel", kStartTimeoutMs);
-    ASSERT_TRUE(panel);
-    SetCursorPos(800, 450);  // off the panel wherever it is: nothing slides it on its own
+    RunningTool first = StartFirst(tool);
+    ASSERT_TRUE(first.panel);
+    const HWND panel = first.panel;
 
     // Another program in front: a second start brings the panel to the front.
     const OtherWindow other;
@@ -102,10 +126,7 @@ TEST(SingleInstance, ASecondStartBringsTheRunningPanelBackAndEndsWithZero) {
     EXPECT_TRUE(WaitFor([&] { return WindowRect(panel).left == 0; }, 3000)) << WindowRect(panel).left;
     practice::Wait(500);
     EXPECT_EQ(WindowRect(panel).left, 0) << "the panel hid again with the mouse elsewhere";
-
-    EXPECT_TRUE(first.Running());
-    PostMessageA(panel, WM_CLOSE, 0, 0);
-    EXPECT_EQ(first.WaitForExit(10000), std::optional<DWORD>(0u));
+    Close(first);
 }
 
 // Started at the same moment from a folder with no skin library yet, as a double-click too many does:
@@ -159,4 +180,128 @@ TEST(SingleInstance, TwoStartedTogetherMakeOneToolAndNoFailure) {
         GetExitCodeProcess(processes[1 - ended].get(), &code);
         EXPECT_EQ(code, 0u) << "the tool that ran";
     }
+}
+
+namespace {
+
+// The answers a normal start gets from the named objects of a copy started as administrator: access
+// denied for anything but what the copy's objects grant (setting the request, or not even that).
+// Wine keeps no integrity levels, so this child's imports are pointed at stand-ins that answer so.
+class BesideAHigherCopy {
+public:
+    explicit BesideAHigherCopy(bool grantsSetting)
+        : createEvent_("kernel32.dll", "CreateEventW", &DeniedCreateEvent),
+          createMutex_("kernel32.dll", "CreateMutexW", &DeniedCreateMutex),
+          openEvent_("kernel32.dll", "OpenEventW", &GrantedOpenEvent) {
+        grantsSetting_ = grantsSetting;
+    }
+    // OpenEventW has a slot only in code that calls it.
+    bool installed() const { return createEvent_.installed() && createMutex_.installed(); }
+
+private:
+    // Past the patched slots: the system's own function.
+    template <typename Call>
+    static Call System(const char* function) {
+        return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), function)));
+    }
+    static bool Quorvels(const wchar_t* name) { return name && std::wstring(name).rfind(L"Local\\Quorvel.", 0) == 0; }
+    static HANDLE WINAPI DeniedCreateEvent(LPSECURITY_ATTRIBUTES security, BOOL manual, BOOL set, LPCWSTR name) {
+        if (!Quorvels(name)) return System<decltype(&CreateEventW)>("CreateEventW")(security, manual, set, name);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    static HANDLE WINAPI DeniedCreateMutex(LPSECURITY_ATTRIBUTES security, BOOL owned, LPCWSTR name) {
+        if (!Quorvels(name)) return System<decltype(&CreateMutexW)>("CreateMutexW")(security, owned, name);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    // The system's own call for what is granted, which reaches the running copy's real event.
+    static HANDLE WINAPI GrantedOpenEvent(DWORD access, BOOL inherit, LPCWSTR name) {
+        if (!Quorvels(name) || (grantsSetting_ && access == EVENT_MODIFY_STATE))
+            return System<decltype(&OpenEventW)>("OpenEventW")(access, inherit, name);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    static inline bool grantsSetting_ = false;
+    ImportPatch createEvent_, createMutex_, openEvent_;
+};
+
+// 0: the start ended (BecomeSingleInstance false); 1: it would have run as a second tool.
+QUORVEL_CHILD(StartBesideAHigherCopy) {
+    const BesideAHigherCopy higher(true);
+    if (!higher.installed()) return 3;
+    return BecomeSingleInstance() ? 1 : 0;
+}
+
+QUORVEL_CHILD(StartBesideAHigherCopyThatGrantsNothing) {
+    const BesideAHigherCopy higher(false);
+    if (!higher.installed()) return 3;
+    return BecomeSingleInstance() ? 1 : 0;
+}
+
+}  // namespace
+
+TEST(SingleInstance, BesideACopyWithHigherRightsAStartAsksWithWhatItIsGrantedAndEnds) {
+    const std::string tool = practice::ProgramDirectory() + kTool;
+    RunningTool first = StartFirst(tool);
+    ASSERT_TRUE(first.panel);
+    const OtherWindow other;
+    ASSERT_TRUE(practice::BringToForeground(other.get()));
+
+    const ChildResult start = RunChild("StartBesideAHigherCopy", kStartTimeoutMs);
+    EXPECT_EQ(start.exitCode, 0u) << "1: it ran as a second tool";
+    EXPECT_EQ(start.messageBoxCount, 0) << start.messageBoxText;
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == first.panel; }, 3000))
+        << "the running copy was not asked to show its panel";
+    Close(first);
+}
+
+TEST(SingleInstance, BesideACopyWithHigherRightsThatGrantsNothingTheStartSaysItRunsAndEndsWithZero) {
+    const ChildResult start = RunChild("StartBesideAHigherCopyThatGrantsNothing", kStartTimeoutMs);
+    EXPECT_FALSE(start.timedOut);
+    EXPECT_EQ(start.exitCode, 0u) << "1: it ran as a second tool";
+    ASSERT_EQ(start.messageBoxCount, 1);
+    EXPECT_NE(start.messageBoxText.find(L"Quorvel already runs (as administrator)"), std::wstring::npos)
+        << start.messageBoxText;
+    EXPECT_NE(start.messageBoxText.find(L"\u7BA1\u7406\u5458"), std::wstring::npos) << start.messageBoxText;  // "管理员"
+}
+
+// Quorvel's name held by another program: an object of another kind, or a mutex that its holder keeps
+// while no copy takes the request. Told, unless a Quorvel panel is there to take it late.
+TEST(SingleInstance, ANameThatAnotherProgramHoldsIsSaidUnlessAPanelOfQuorvelIsThere) {
+    const std::string tool = practice::ProgramDirectory() + kTool;
+    const auto expectToldAndEnded = [](const LaterStart& start) {
+        EXPECT_FALSE(start.result.timedOut);
+        EXPECT_EQ(start.result.exitCode, 1u);
+        ASSERT_EQ(start.result.messageBoxCount, 1);
+        EXPECT_NE(start.result.messageBoxText.find(L"Another program holds Quorvel's name"), std::wstring::npos)
+            << start.result.messageBoxText;
+        EXPECT_NE(start.result.messageBoxText.find(kInstanceName), std::wstring::npos) << start.result.messageBoxText;
+        EXPECT_FALSE(start.showedAWindow) << "a tool came up";
+    };
+    {
+        SCOPED_TRACE("a semaphore of that name");
+        const framework::UniqueHandle semaphore(CreateSemaphoreW(nullptr, 0, 1, kInstanceName));
+        ASSERT_TRUE(semaphore);
+        expectToldAndEnded(StartAgain(tool));
+    }
+    const framework::UniqueHandle mutex(CreateMutexW(nullptr, TRUE, kInstanceName));
+    ASSERT_TRUE(mutex);
+    {
+        SCOPED_TRACE("a mutex held, and no panel");
+        expectToldAndEnded(StartAgain(tool));
+    }
+    {
+        SCOPED_TRACE("a mutex held beside a panel that is busy");
+        framework::Initialise();
+        framework::WindowForm form;
+        form.title = "Quorvel";
+        form.width = 200;
+        form.height = 100;
+        form.visible = false;
+        const framework::Component panel = framework::CreateFromForm(form);
+        ExpectEndedQuietlyWithZero(StartAgain(tool));
+        DestroyWindow(panel.window);
+    }
+    ReleaseMutex(mutex.get());
 }

@@ -110,8 +110,10 @@ ChildResult RunProgram(const ProgramStart& start) {
             std::wstring text;
             EnumChildWindows(search.dialog, CollectStaticText, reinterpret_cast<LPARAM>(&text));
             if (!text.empty()) {
-                if (dismissed.insert(search.dialog).second && result.messageBoxCount++ == 0)
-                    result.messageBoxText = text;
+                if (dismissed.insert(search.dialog).second) {
+                    if (result.messageBoxCount++ == 0) result.messageBoxText = text;
+                    result.messageBoxTexts.push_back(text);
+                }
                 PostMessageW(search.dialog, WM_COMMAND, IDOK, 0);
             }
         }

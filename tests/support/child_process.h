@@ -26,6 +26,7 @@ struct ChildResult {
     bool timedOut = false;
     std::wstring messageBoxText;  // the text of the first message box the child showed, if any
     int messageBoxCount = 0;
+    std::vector<std::wstring> messageBoxTexts;  // every box's text, in the order they showed
     // Under Wine an unhandled exception starts winedbg from the crashing process, and its "Program
     // Error" box is the crash dialog: found among the programs the child started, it is ended at once.
     bool crashDebuggerStarted = false;

@@ -15,7 +15,7 @@ class KeyRecorder : public framework::WindowObject<KeyRecorder> {
 public:
     // Small and in the corner, far from the card point, which then shows the bare screen.
     explicit KeyRecorder(RECT place = {0, 0, 200, 100}) {
-        RegisterPlainClass("QuorvelTestKeyRecorder", static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        RegisterPlainClass("QuorvelTestKeyRecorder", {.background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))});
         framework::WindowCreation<char> creation;
         creation.className = "QuorvelTestKeyRecorder";
         creation.title = "key recorder";

@@ -23,7 +23,7 @@ struct RecordedMessage {
 class RecordingWindow : public framework::WindowObject<RecordingWindow> {
 public:
     explicit RecordingWindow(RECT place = {100, 100, 300, 250}, DWORD exStyle = 0, bool visible = true) {
-        RegisterPlainClass("QuorvelRecordingWindow", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        RegisterPlainClass("QuorvelRecordingWindow", {.background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))});
         framework::WindowCreation<char> creation;
         creation.className = "QuorvelRecordingWindow";
         creation.title = "";

@@ -2,8 +2,10 @@
 // second-key tests on made-up snapshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "util/hotkey_state.h"
@@ -103,6 +105,62 @@ TEST(HotkeyKeys, ModifiersAndSecondKeyDecideWhetherAFiringRuns) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(HotkeyConditionsMet(c.modifiers, c.secondKey, SnapshotWith(c.down)), c.runs) << c.name;
+}
+
+struct Entry {
+    std::int32_t keyCode, modifiers, secondKey;
+};
+
+// Keys as codes name them: a high byte, a release entry, a modifier as the key, a second key that
+// names none.
+const Entry kEntries[] = {{0x31, 0, 0},        {-0x32, 4, 0},  {0x141, 3, kRightWindows}, {0x33, 8, -0x241},
+                          {kLeftWindows, 0, 0}, {kShift, 0, kCtrl}, {0x57, 0, 256}};
+
+KeySelection SelectionFor(const std::vector<Entry>& entries) {
+    KeySelection keys = ModifierKeys();
+    for (const Entry& entry : entries) SelectEntryKeys(keys, entry.keyCode, entry.secondKey);
+    return keys;
+}
+
+TEST(HotkeyKeys, APollReadsTheEntriesKeysSecondKeysAndTheFourModifiersOnly) {
+    const KeySelection keys = SelectionFor({std::begin(kEntries), std::end(kEntries)});
+    std::vector<int> read;
+    for (int k = 0; k < 256; ++k)
+        if (keys[k]) read.push_back(k);
+    EXPECT_EQ(read, (std::vector<int>{kShift, kCtrl, kAlt, 0x31, 0x32, 0x33, 0x41, 0x57, kLeftWindows, kRightWindows}));
+    const KeySelection modifiers = ModifierKeys();
+    EXPECT_EQ(std::count(modifiers.begin(), modifiers.end(), true), 4);
+}
+
+// Every entry steps through the same run of snapshots twice, once seeing every key and once only the
+// selected ones: each fires and runs at the same polls.
+TEST(HotkeyKeys, TheSelectedKeysDecideAsEveryKeyWould) {
+    const std::vector<Entry> entries(std::begin(kEntries), std::end(kEntries));
+    const KeySelection selected = SelectionFor(entries);
+    std::mt19937 random(18);
+    const std::int16_t samples[] = {kUp, kUp, kUp, kHeld, kTapped};
+    std::vector<std::uint8_t> fullStates(entries.size()), selectedStates(entries.size());
+    int runs = 0;
+    for (int poll = 0; poll < 20000; ++poll) {
+        KeySnapshot all{}, seen{};
+        for (int k = 1; k < 256; ++k) {
+            all[k] = samples[random() % std::size(samples)];
+            seen[k] = selected[k] ? all[k] : kUp;
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry& entry = entries[i];
+            const HotkeyStep full = StepHotkeyState(fullStates[i], all[KeyOfCode(entry.keyCode)], entry.keyCode);
+            const HotkeyStep reduced = StepHotkeyState(selectedStates[i], seen[KeyOfCode(entry.keyCode)], entry.keyCode);
+            const bool fullRuns = full.fires && HotkeyConditionsMet(entry.modifiers, entry.secondKey, all);
+            const bool reducedRuns = reduced.fires && HotkeyConditionsMet(entry.modifiers, entry.secondKey, seen);
+            ASSERT_EQ(full.state, reduced.state) << "entry " << i << " poll " << poll;
+            ASSERT_EQ(fullRuns, reducedRuns) << "entry " << i << " poll " << poll;
+            fullStates[i] = full.state;
+            selectedStates[i] = reduced.state;
+            runs += fullRuns;
+        }
+    }
+    EXPECT_GT(runs, 0);  // the run reaches the callbacks, not only the state steps
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ namespace practice {
 namespace {
 
 constexpr DWORD kPollMs = 10;
+// A message box told OK is gone within this, under load too.
+constexpr ULONGLONG kBoxClosesWithinMs = 5000;
 constexpr DWORD kStartTimeoutMs = 20000;
 constexpr DWORD kAnswerTimeoutMs = 5000;
 
@@ -174,6 +176,21 @@ std::string StaticTexts(HWND window) {
     std::string texts;
     EnumChildWindows(window, CollectStaticText, reinterpret_cast<LPARAM>(&texts));
     return texts;
+}
+
+std::string ReadAndCloseMessageBox(DWORD processId, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        for (HWND box : ProcessWindows(processId, "#32770")) {
+            const std::string text = StaticTexts(box);
+            if (text.empty()) continue;  // found before its text exists
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            while (IsWindow(box) && GetTickCount64() < deadline + kBoxClosesWithinMs) Wait(kPollMs);
+            return text;
+        }
+        Wait(kPollMs);
+    } while (GetTickCount64() < deadline);
+    return "";
 }
 
 bool BringToForeground(HWND window, DWORD timeoutMs) {

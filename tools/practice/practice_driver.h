@@ -54,6 +54,9 @@ HWND WaitForProcessWindow(DWORD processId, const char* className, const char* ti
 std::vector<HWND> ProcessWindows(DWORD processId, const char* className);
 // The texts of a window's static children: what a message box says.
 std::string StaticTexts(HWND window);
+// The texts of the first message box with a text that the process shows within timeoutMs, which is
+// then closed as the player's OK closes it (returns once it is gone); empty when none showed.
+std::string ReadAndCloseMessageBox(DWORD processId, DWORD timeoutMs);
 
 // Gives the window the keyboard focus; false when it did not get it within timeoutMs.
 bool BringToForeground(HWND window, DWORD timeoutMs = 2000);

@@ -44,6 +44,7 @@ public:
     explicit PracticeWindow(PracticeWindowSettings settings)
         : look_(settings.look), log_(std::move(settings.log)), quitOnDestroy_(settings.quitOnDestroy) {
         state_.periodMs = settings.cycleMs;
+        state_.cooldownMs = settings.look.cooldownMs;
     }
 
 private:
@@ -90,21 +91,29 @@ void PracticeWindow::OnKeyDown(WPARAM key, LPARAM keyData) {
     if (const auto lock = PressW(state_, now)) {
         cycleTimer_.Stop();
         AppendToLog(FormatLockLine(*lock));
-    } else {
+    } else if (state_.cycling) {
         AppendToLog(FormatStartLine(state_.periodMs));
         ScheduleNextChange(now);
+    } else {
+        return;  // resting: the W cast nothing
     }
     Repaint();
 }
 
 void PracticeWindow::OnTimer() {
     const std::int64_t now = NowMs();
-    if (AdvanceCycle(state_, now)) Repaint();
-    ScheduleNextChange(now);
+    if (AdvanceCycle(state_, now)) {
+        if (!state_.cycling) {
+            cycleTimer_.Stop();
+            AppendToLog(FormatEndLine(state_.periodMs));
+        }
+        Repaint();
+    }
+    if (state_.cycling) ScheduleNextChange(now);
 }
 
 void PracticeWindow::ScheduleNextChange(std::int64_t nowMs) {
-    const std::int64_t dueInMs = NextChangeAt(state_.cycleStartMs, state_.periodMs, nowMs) - nowMs;
+    const std::int64_t dueInMs = NextCycleEventAt(state_, nowMs) - nowMs;
     cycleTimer_.Start(window(), kCycleTimerId, static_cast<UINT>(dueInMs < 1 ? 1 : dueInMs));
 }
 
@@ -146,8 +155,12 @@ void PracticeWindow::DrawScene(HDC dc, const RECT& client) {
     framework::SelectedObject font(dc, textFont_.get());
     DrawLine(dc, 40, 90, kDimTextColour,
              "W starts the card cycle: blue, red, yellow, ... each shown " + std::to_string(state_.periodMs) + " ms.");
-    DrawLine(dc, 40, 116, kDimTextColour, "W again locks the card showing.");
+    DrawLine(dc, 40, 116, kDimTextColour,
+             "W again locks the card showing; after " + std::to_string(state_.cycleEndMs / 1000) +
+                 " s the cycle ends by itself.");
     DrawLine(dc, 40, 142, kDimTextColour, "With Quorvel running, press 1 for yellow, 2 for red, 3 for blue.");
+    DrawLine(dc, 40, 168, kDimTextColour,
+             "Another resolution or HUD: right-click Quorvel's caption and choose Calibrate.");
 
     DrawLine(dc, 40, 200, kTextColour, state_.cycling ? "Cycling..." : "Ready: press W.");
     if (state_.lastLock) {
@@ -177,24 +190,16 @@ void PracticeWindow::AppendToLog(const std::string& line) {
     WriteFile(log_.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
+// A second window in the same process finds the class registered already.
 void RegisterPracticeClass() {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = framework::WindowObject<PracticeWindow>::Procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(1));
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kGameWindowClass;
-    // A second window in the same process finds the class registered already.
-    RegisterClassExA(&windowClass);
+    framework::WindowObject<PracticeWindow>::RegisterPlainClass(
+        kGameWindowClass, {.icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1))});
 }
 
 }  // namespace
 
 HWND CreatePracticeWindow(PracticeWindowSettings settings) {
     RegisterPracticeClass();
-    RECT frame{0, 0, settings.look.clientWidth, settings.look.clientHeight};
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
     RECT workArea{0, 0, 0, 0};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
 
@@ -202,8 +207,9 @@ HWND CreatePracticeWindow(PracticeWindowSettings settings) {
     creation.className = kGameWindowClass;
     creation.title = kGameWindowTitle;
     creation.style = kWindowStyle | (settings.shown ? WS_VISIBLE : 0);
-    creation.place = {workArea.left, workArea.top, workArea.left + frame.right - frame.left,
-                      workArea.top + frame.bottom - frame.top};
+    creation.place =
+        framework::OuterRectForClient(settings.look.clientWidth, settings.look.clientHeight, kWindowStyle, 0);
+    OffsetRect(&creation.place, workArea.left, workArea.top);
     PracticeWindow* window = framework::WindowObject<PracticeWindow>::CreateOwned(
         std::make_unique<PracticeWindow>(std::move(settings)), creation);
     return window ? window->window() : nullptr;

@@ -1,0 +1,51 @@
+// What the player is told of a game window where the picks cannot work.
+#include <string>
+
+#include "card/game_window_check.h"
+
+namespace {
+
+constexpr char kChineseRunAsAdministrator[] =
+    "请关闭 Quorvel，然后右键单击 Quorvel.exe，选择“以管理员身份运行”。";
+constexpr char kEnglishRunAsAdministrator[] =
+    "Close Quorvel, then start it as administrator too: right-click Quorvel.exe and choose \"Run as "
+    "administrator\".";
+
+}  // namespace
+
+framework::PlayerMessage GameRightsMessage(RightsNews news) {
+    framework::PlayerMessage message;
+    if (news == RightsNews::GameRunsHigher) {
+        message.chineseWhat =
+            "游戏以管理员身份运行，而 Quorvel 没有：Windows 不让 Quorvel 看到游戏收到的按键，"
+            "也不让它向游戏发送按键，所以选牌不会生效。";
+        message.chineseAdvice = kChineseRunAsAdministrator;
+        message.englishWhat = "The game runs as administrator and Quorvel does not: Windows keeps Quorvel from seeing the "
+                              "keys the game receives and from sending keys to it, so no pick will work.";
+        message.englishAdvice = kEnglishRunAsAdministrator;
+    } else {
+        message.chineseWhat =
+            "Windows 拒绝告诉 Quorvel 游戏以什么权限运行：游戏可能以管理员身份运行，那样选牌不会生效。";
+        message.chineseAdvice = "如果按下选牌键后游戏没有反应，" + std::string(kChineseRunAsAdministrator);
+        message.englishWhat = "Windows would not tell Quorvel with which rights the game runs: the game may run as "
+                              "administrator, and then no pick will work.";
+        message.englishAdvice = "If a pick key does nothing in the game: " + std::string(kEnglishRunAsAdministrator);
+        message.systemError = ERROR_ACCESS_DENIED;
+    }
+    return message;
+}
+
+framework::PlayerMessage PointOutsideClientMessage(POINT point, SIZE client) {
+    const std::string where = "Point=" + std::to_string(point.x) + "," + std::to_string(point.y);
+    const std::string size = std::to_string(client.cx) + " x " + std::to_string(client.cy);
+    framework::PlayerMessage message;
+    message.chineseWhat = "选牌点 " + where + " 在游戏窗口的客户区（" + size + "）之外：黄牌和红牌永远不会锁定。";
+    message.chineseAdvice =
+        "请在 Quorvel.ini 中把 Point 设为客户区之内的点，"
+        "或者重新校准（单击面板，按 Alt+空格，选择“校准 / Calibrate…”）。";
+    message.englishWhat = "The card point " + where + " lies outside the game window's client area (" + size +
+                          "): the yellow and red cards will never lock.";
+    message.englishAdvice = "Set Point in Quorvel.ini to a point within the client area, or calibrate again (click the "
+                            "panel, press Alt+Space and choose \"校准 / Calibrate…\").";
+    return message;
+}
