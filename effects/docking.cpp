@@ -91,15 +91,18 @@ void OnDockedMinMaxInfo(HWND window, MINMAXINFO& info) {
 }
 
 void RunMonitorPass() {
-    const DockingArea area = AreaOfDockedWindow();
     const POINT mouse = ReadMouse();
     PumpingDelay(kMonitorPassMs);
 
     const framework::Component docked = DockedComponent();
     const WindowPlace place = ReadPlace(docked);
-    DockingState.state =
+    const DockingPhase state =
         StateAfterMonitorPass(DockingState.state, MouseInside(place, mouse), OtherOwnWindowInFront(docked));
-    switch (ChooseMonitorAction(DockingState.state, place, area, DockingState.hideMargin,
+    DockingState.state = state;
+    // With nothing pending no action is due anywhere, so the area (several system calls) is read only
+    // when one may be: the panel sits hidden and idle while the player games.
+    if (state == DockingPhase::Idle) return;
+    switch (ChooseMonitorAction(state, place, AreaOfDockedWindow(), DockingState.hideMargin,
                                 QueryKeyState(kLeftMouseButton))) {
     case MonitorAction::Slide: DelayedSlide(); break;
     case MonitorAction::SaveHeight: DockingState.savedHeight = place.height; break;
