@@ -1,5 +1,6 @@
 #include "app/calibration_window.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,9 +10,11 @@
 #include "card/card_sampler.h"
 #include "card/settings.h"
 #include "card/settings_file.h"
+#include "framework/component.h"
 #include "framework/handles.h"
 #include "framework/subclass.h"
 #include "framework/window_object.h"
+#include "framework/worker.h"
 #include "framework/worker_thread.h"
 #include "util/pixel.h"
 
@@ -142,9 +145,13 @@ std::wstring MissingText(const CardSearch& search) {
            L"Could not tell three cards apart; not seen: " + english + L". Nothing was saved. Press F8 to try again.";
 }
 
+// Set from the open's start until the player closes the window: a second open in between brings the
+// one forward instead of making another, and one after the close makes a new one while the old goes.
+std::atomic<bool> calibrationOpen{false};
+
 class CalibrationWindow : public framework::WindowObject<CalibrationWindow> {
 public:
-    explicit CalibrationWindow(std::wstring iniPath) : iniPath_(std::move(iniPath)) {}
+    CalibrationWindow(HWND owner, std::wstring iniPath) : owner_(owner), iniPath_(std::move(iniPath)) {}
 
 private:
     friend class framework::WindowObject<CalibrationWindow>;
@@ -169,6 +176,7 @@ private:
 
     enum class Phase { Pointing, Watching, Found, Saved };
 
+    HWND owner_;  // the panel, whose thread holds the settings
     std::wstring iniPath_;
     HWND position_ = nullptr, colour_ = nullptr, status_ = nullptr, save_ = nullptr, copyBox_ = nullptr;
     HWND rows_[kRowCount]{};
@@ -198,7 +206,14 @@ LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
-    case WM_DESTROY: KillTimer(window(), kTickTimer); return 0;
+    case WM_CLOSE:
+        calibrationOpen = false;
+        DestroyWindow(window());
+        return 0;
+    case WM_DESTROY:
+        KillTimer(window(), kTickTimer);
+        PostQuitMessage(0);
+        return 0;
     }
     return DefWindowProcW(window(), message, wParam, lParam);
 }
@@ -243,6 +258,11 @@ void CalibrationWindow::SetText(HWND control, const std::wstring& text) {
 }
 
 void CalibrationWindow::OnTick() {
+    // The calibration goes with the panel: a window of another thread is not destroyed with its owner.
+    if (!IsWindow(owner_)) {
+        DestroyWindow(window());
+        return;
+    }
     // The game has the keyboard, so the key is read from the asynchronous state, as the hotkeys are.
     const bool down = (GetAsyncKeyState(static_cast<int>(kTakePointKey)) & 0x8000) != 0;
     if (phase_ == Phase::Watching) {
@@ -360,9 +380,13 @@ void CalibrationWindow::OnCommand(int id) {
 }
 
 void CalibrationWindow::Save() {
-    const CardSettings settings = CalibratedSettings(ActiveSettings(), taken_.x, taken_.y, *found_);
-    // The player has confirmed these values: they are used from now on, even if the file refuses them.
-    UseSettings(settings);
+    // The player has confirmed these values: they are used from now on, even if the file refuses them,
+    // by the panel's thread, which holds the settings.
+    framework::RunOnWindowThread(owner_, [point = taken_, cards = *found_] {
+        UseSettings(CalibratedSettings(ActiveSettings(), point.x, point.y, cards));
+    });
+    // The file takes only the calibrated keys.
+    const CardSettings settings = CalibratedSettings(CardSettings{}, taken_.x, taken_.y, *found_);
     phase_ = Phase::Saved;
     EnableWindow(save_, FALSE);
     if (SaveCalibratedCard(iniPath_, settings)) {
@@ -402,18 +426,15 @@ void CalibrationWindow::Paint(HDC dc) {
     }
 }
 
-HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
-    framework::WindowObject<CalibrationWindow>::RegisterPlainClass(kCalibrationWindowClass,
-                                                                   {.background = GetSysColorBrush(COLOR_BTNFACE)});
-    // One at a time: choosing the entry again brings it forward.
-    for (HWND open = nullptr; (open = FindWindowExW(nullptr, open, kCalibrationWindowClass, nullptr));) {
-        DWORD processId = 0;
-        GetWindowThreadProcessId(open, &processId);
-        if (processId == GetCurrentProcessId()) {
-            SetForegroundWindow(open);
-            return open;
-        }
-    }
+struct Opening {
+    HWND owner;
+    std::wstring iniPath;
+};
+
+// The window's own thread: closing a window that was active can hold its thread (about 2 s under Wine
+// while it waits for the window to be withdrawn), and the panel's thread polls the picks' keys.
+DWORD WINAPI RunCalibrationWindow(void* parameter) {
+    const std::unique_ptr<Opening> opening(static_cast<Opening*>(parameter));
     constexpr DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     // At the right of the screen, clear of the game's HUD in the middle and of the panel.
     RECT work{};
@@ -425,10 +446,34 @@ HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
     creation.exStyle = WS_EX_TOPMOST;
     creation.place = framework::OuterRectForClient(kClientWidth, kClientHeight, style, WS_EX_TOPMOST);
     OffsetRect(&creation.place, work.right - 10 - creation.place.right, work.top + 10);
-    creation.parent = owner;
-    CalibrationWindow* window = framework::WindowObject<CalibrationWindow>::CreateOwned(
-        std::make_unique<CalibrationWindow>(iniPath), creation);
-    return window ? window->window() : nullptr;
+    creation.parent = opening->owner;
+    if (!framework::WindowObject<CalibrationWindow>::CreateOwned(
+            std::make_unique<CalibrationWindow>(opening->owner, opening->iniPath), creation)) {
+        calibrationOpen = false;
+        return 0;
+    }
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+void OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
+    framework::WindowObject<CalibrationWindow>::RegisterPlainClass(kCalibrationWindowClass,
+                                                                   {.background = GetSysColorBrush(COLOR_BTNFACE)});
+    if (calibrationOpen.exchange(true)) {
+        // One at a time: choosing the entry again brings it forward.
+        for (HWND open = nullptr; (open = FindWindowExW(nullptr, open, kCalibrationWindowClass, nullptr));) {
+            DWORD processId = 0;
+            GetWindowThreadProcessId(open, &processId);
+            if (processId == GetCurrentProcessId() && IsWindowVisible(open)) SetForegroundWindow(open);
+        }
+        return;
+    }
+    if (!framework::StartWorker(RunCalibrationWindow, std::make_unique<Opening>(Opening{owner, iniPath})))
+        calibrationOpen = false;
 }
 
 LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
