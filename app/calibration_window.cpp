@@ -60,6 +60,20 @@ struct Pointer {
     PointerPlace place;
 };
 
+// On one of this process's visible top-level windows (the panel, this window): no card shows there,
+// whatever lies under it.
+bool OnOwnWindow(POINT screen) {
+    for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, nullptr, nullptr));) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        RECT box{};
+        if (processId == GetCurrentProcessId() && IsWindowVisible(window) && GetWindowRect(window, &box) &&
+            PtInRect(&box, screen))
+            return true;
+    }
+    return false;
+}
+
 Pointer LocatePointer() {
     Pointer pointer;
     GetCursorPos(&pointer.screen);
@@ -72,6 +86,7 @@ Pointer LocatePointer() {
     }
     pointer.place.x = point.x;
     pointer.place.y = point.y;
+    pointer.place.onOwnWindow = OnOwnWindow(pointer.screen);
     return pointer;
 }
 
@@ -90,6 +105,7 @@ private:
     void FollowPointer(const Pointer& pointer);
     void ShowMagnified(Magnified magnified);
     void ReadCardPointFor(int watch);
+    void ShowWatched(CardColour sample);
     void Show();
     static void SetText(HWND control, const std::wstring& text);
     HWND AddControl(const wchar_t* className, DWORD style, RECT box, int id = 0);
@@ -191,8 +207,19 @@ void CalibrationWindow::ShowMagnified(Magnified magnified) {
 
 void CalibrationWindow::ReadCardPointFor(int watch) {
     reads_.Ask([this, x = steps_.pointX(), y = steps_.pointY(), watch]() -> framework::WorkerThread::Answer {
-        return [this, watch, sample = ReadCardPoint(x, y).value_or(kUnreadableColour)] { steps_.Sample(watch, sample); };
+        return [this, watch, sample = ReadCardPoint(x, y).value_or(kUnreadableColour)] {
+            if (steps_.Sample(watch, sample)) ShowWatched(sample);
+        };
     });
+}
+
+// The live view while watching, from the watch's own samples: another read of the screen each tick
+// would slow the watch where a read is slow.
+void CalibrationWindow::ShowWatched(CardColour sample) {
+    const PointerPlace watched{steps_.pointX(), steps_.pointY(), PointerPlace::Where::InClient};
+    SetText(position_, Wide(CalibrationSteps::PlaceText(watched)));
+    const COLORREF colour = RGB(sample.red, sample.green, sample.blue);
+    ShowMagnified({std::vector<COLORREF>(kMagnifiedPixels * kMagnifiedPixels, colour), true});
 }
 
 void CalibrationWindow::Show() {

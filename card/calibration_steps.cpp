@@ -65,14 +65,23 @@ bool CalibrationSteps::Tick(bool keyDown, const PointerPlace& place, std::uint64
     return false;
 }
 
-void CalibrationSteps::Sample(int watch, CardColour colour) {
-    if (phase_ == Phase::Watching && watch == watch_) samples_.push_back(colour);
+bool CalibrationSteps::Sample(int watch, CardColour colour) {
+    if (phase_ != Phase::Watching || watch != watch_) return false;
+    samples_.push_back(colour);
+    return true;
 }
 
 void CalibrationSteps::TakePoint(const PointerPlace& place, std::uint64_t nowMs) {
-    if (place.where == PointerPlace::Where::OutsideClient) {
-        view_.status = "指针不在游戏客户端内：请指向 W 卡牌图标再按 F8。\r\n"
-                       "The pointer is outside the game client: point at the W card icon and press F8 again.";
+    if (place.where == PointerPlace::Where::Screen) {
+        view_.status = "游戏没有运行：找不到游戏客户端。请先启动游戏，再指向 W 卡牌图标按 F8。\r\n"
+                       "The game is not running: no game client was found. Start the game, then point at the W card "
+                       "icon and press F8.";
+        return;
+    }
+    if (place.where == PointerPlace::Where::OutsideClient || place.onOwnWindow) {
+        view_.status = "指针不在游戏客户端内（或在 Quorvel 自己的窗口上）：请指向 W 卡牌图标再按 F8。\r\n"
+                       "The pointer is outside the game client (or on a window of Quorvel's): point at the W card "
+                       "icon and press F8 again.";
         return;
     }
     ++watch_;

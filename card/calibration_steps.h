@@ -18,6 +18,7 @@ struct PointerPlace {
     enum class Where { Screen, InClient, OutsideClient };
     std::int32_t x = 0, y = 0;
     Where where = Where::Screen;
+    bool onOwnWindow = false;  // on one of Quorvel's own windows: no card shows there
 };
 
 // What the window shows.
@@ -37,12 +38,12 @@ public:
     CalibrationSteps();
 
     // A tick: the take-point key's state and the pointer's place. Out of a watch the key going down
-    // takes the point, unless the pointer is outside the game client; a watch ends kWatchMs after it
-    // began. True when the point is to be read now for Sample.
+    // takes the point, unless no game client runs or the pointer is outside it or on one of Quorvel's
+    // windows; a watch ends kWatchMs after it began. True when the point is to be read now for Sample.
     bool Tick(bool keyDown, const PointerPlace& place, std::uint64_t nowMs);
     // A colour read at the point for the watch of that number (the reads answer later than they are
-    // asked for): kept while that watch goes on, dropped after it.
-    void Sample(int watch, CardColour colour);
+    // asked for): kept while that watch goes on (true), dropped after it.
+    bool Sample(int watch, CardColour colour);
     // The player's Save: the settings to use from now on (the active ones with the calibration), and
     // the steps wait for Saved. None unless the cards were found.
     std::optional<CardSettings> Confirm(const CardSettings& active);

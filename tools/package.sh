@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release zip: dist/Quorvel-<version>.zip with the tool, the practice client and a
-# players' README. The version is the one in the exe's resources (the project version).
+# players' README (Chinese first, English below). The version is the one in the exe's resources
+# (the project version).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/mingw-x86
@@ -14,7 +15,8 @@ for program in Quorvel.exe QuorvelPractice.exe; do
     [ -f "$build/$program" ] || { echo "package: $build/$program is not built" >&2; exit 1; }
     cp "$build/$program" "$staging/$name/"
 done
-sed 's/$/\r/' docs/players-readme.txt > "$staging/$name/README.txt"
+# UTF-8 with a byte-order mark, which Notepad on Windows 7 needs to read the Chinese; Windows line ends.
+{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' docs/players-readme.txt; } > "$staging/$name/README.txt"
 rm -f "dist/$name.zip"
 (cd "$staging" && cmake -E tar cf "$OLDPWD/dist/$name.zip" --format=zip "$name")
 echo "dist/$name.zip"

@@ -480,6 +480,20 @@ bool OnNcLeftButtonDown(HWND hwnd, WindowSkin& state, UINT message, WPARAM hitCo
     return true;
 }
 
+// The press that opens the window menu on its release, as a system caption does; the default
+// handling would judge the release by the system's frame, which is not the skin's.
+bool OnNcRightButton(HWND hwnd, WindowSkin& state, UINT message, WPARAM hitCode, LPARAM lParam) {
+    if (hitCode != HTCAPTION && hitCode != HTSYSMENU) return false;
+    if (message == WM_NCRBUTTONDOWN) return true;
+    const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+    const UINT command = static_cast<UINT>(
+        TrackPopupMenu(GetSystemMenu(hwnd, FALSE), TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, hwnd, nullptr));
+    if (IsWindow(hwnd)) RepaintFrame(hwnd, state);
+    // The command may destroy the window: nothing of its state is touched after it.
+    if (command != 0) SendMessageW(hwnd, WM_SYSCOMMAND, command, lParam);
+    return true;
+}
+
 LRESULT OnCaptionChanged(HWND hwnd, WindowSkin& state, UINT message, WPARAM wParam, LPARAM lParam) {
     // The default handling paints the system's caption at once; the skin's goes straight over it.
     const LRESULT result = CallOriginal(hwnd, state, message, wParam, lParam);
@@ -538,6 +552,10 @@ LRESULT CALLBACK SkinnedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
         if (OnNcLeftButtonDown(hwnd, *state, message, wParam, lParam)) return 0;
+        break;
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+        if (OnNcRightButton(hwnd, *state, message, wParam, lParam)) return 0;
         break;
     case WM_SETTEXT:
     case WM_SETICON: return OnCaptionChanged(hwnd, *state, message, wParam, lParam);

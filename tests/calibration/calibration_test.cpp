@@ -89,8 +89,8 @@ protected:
 
     // Opens the window, points at the card, takes the point and cycles the cards for that many
     // rounds, or until the watch has ended and then W locks a card and ends the cycle.
-    void Calibrate(std::optional<int> rounds = std::nullopt) {
-        ASSERT_TRUE(player_->Open()) << player_->error();
+    void Calibrate(std::optional<int> rounds = std::nullopt, bool fromCaption = false) {
+        ASSERT_TRUE(player_->Open(fromCaption)) << player_->error();
         calibration_ = player_->window();
         ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
         EXPECT_TRUE(Says(Texts(), "/ game client)")) << Texts();
@@ -154,9 +154,10 @@ TEST_F(Calibration, FindsThePointAndTheColoursSavesThemAndUsesThemAtOnce) {
 }
 
 TEST_F(Calibration, ACycleOfFewerThanThreeCardsSavesNothingAndSaysSo) {
-    // The yellow card shows red: two cards come round.
+    // The yellow card shows red: two cards come round. The entry is found by a right-click on the
+    // panel's caption, as on any window.
     Start(kRed);
-    Calibrate();
+    Calibrate(std::nullopt, true);
     const std::string texts = Texts();
     EXPECT_TRUE(Says(texts, "Could not tell three cards apart; not seen: yellow.")) << texts;
     EXPECT_TRUE(Says(texts, "Nothing was saved")) << texts;
@@ -244,4 +245,40 @@ TEST_F(Calibration, AWatchThatEndsWhileTheCardsCycleAsksForWAndThePicksThenLock)
     ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
     ASSERT_TRUE(player_->Watch(1)) << player_->error();
     EXPECT_FALSE(Says(Texts(), "still cycling")) << Texts();
+}
+
+TEST_F(Calibration, ThePointOnAWindowOfQuorvelsIsRefusedAndTheWatchShowsThePointLive) {
+    Start(kYellow);
+    ASSERT_TRUE(player_->Open()) << player_->error();
+    calibration_ = player_->window();
+    // The panel lies over the game's client area: the pointer there is on Quorvel, not on the card.
+    RECT panel{};
+    GetWindowRect(tool_->window, &panel);
+    POINT onPanel{(panel.left + panel.right) / 2, (panel.top + panel.bottom) / 2};
+    POINT inClient = onPanel;
+    ScreenToClient(client_->window, &inClient);
+    RECT clientArea{};
+    GetClientRect(client_->window, &clientArea);
+    ASSERT_TRUE(PtInRect(&clientArea, inClient)) << "the panel is not over the client";
+    SetCursorPos(onPanel.x, onPanel.y);
+    practice::Wait(200);
+    practice::PressKey(static_cast<BYTE>(kTakePointKey));
+    EXPECT_TRUE(WaitUntilSays("or on a window of Quorvel's", 2000)) << Texts();
+    EXPECT_FALSE(Says(Texts(), "watching")) << Texts();
+
+    // While it watches, the colour shown is the card the point shows now, not the one before W.
+    ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
+    practice::PressKey('W');
+    for (int look = 0; look < 3; ++look) {
+        practice::Wait(700);
+        const auto shown = ColourAfter(Texts(), "Colour");
+        ASSERT_TRUE(shown) << Texts();
+        SCOPED_TRACE(std::to_string(shown->red) + "," + std::to_string(shown->green) + "," + std::to_string(shown->blue));
+        auto nearCard = [&](CardColour card) {
+            return std::max({std::abs(shown->red - card.red), std::abs(shown->green - card.green),
+                             std::abs(shown->blue - card.blue)}) <= kJitter;
+        };
+        EXPECT_TRUE(nearCard(kBlue) || nearCard(kRed) || nearCard(kYellow)) << "not a card: the icon at rest, before W?";
+    }
+    practice::PressKey('W');
 }

@@ -38,6 +38,12 @@ TEST(CalibrationEntry, OpensOneCalibrationWindowOwnedByTheWindow) {
     SendMessageW(window, WM_SYSCOMMAND, kCalibrateCommand, 0);
     EXPECT_EQ(CalibrationWindowsOfThisProcess(), 1);
 
+    // With no game client, F8 takes no point and says why.
+    practice::PressKey(static_cast<BYTE>(kTakePointKey));
+    practice::Wait(200);
+    EXPECT_NE(practice::StaticTexts(calibration).find("The game is not running"), std::string::npos)
+        << practice::StaticTexts(calibration);
+
     // The calibration goes with its window, and the window's own commands still work.
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     practice::Wait(100);

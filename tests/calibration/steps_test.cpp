@@ -43,9 +43,20 @@ void Calibrate(CalibrationSteps& steps, const std::vector<CardColour>& samples, 
 TEST(CalibrationSteps, TheKeyGoingDownTakesThePointInTheClientOnly) {
     CalibrationSteps steps;
     EXPECT_TRUE(Says(steps.View().status, "Waiting for F8"));
-    steps.Tick(true, kBesideTheClient, 0);
-    EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing);
-    EXPECT_TRUE(Says(steps.View().status, "outside the game client")) << steps.View().status;
+    const struct {
+        PointerPlace place;
+        const char* saying;
+    } refusals[] = {
+        {{400, 300, PointerPlace::Where::Screen}, "The game is not running"},
+        {kBesideTheClient, "outside the game client"},
+        {{593, 653, PointerPlace::Where::InClient, true}, "on a window of Quorvel's"},
+    };
+    for (const auto& refusal : refusals) {
+        steps.Tick(false, refusal.place, 0);
+        steps.Tick(true, refusal.place, 0);
+        EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing);
+        EXPECT_TRUE(Says(steps.View().status, refusal.saying)) << steps.View().status;
+    }
 
     steps.Tick(true, kOnTheIcon, 20);
     EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing) << "held, not pressed again";

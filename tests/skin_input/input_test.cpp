@@ -147,3 +147,33 @@ TEST(SkinUnderThePointer, HoverPressAndClickTheCaptionButtons) {
     });
     EXPECT_FALSE(IsWindow(hwnd)) << "close closes";
 }
+
+TEST(SkinUnderThePointer, ARightClickOnTheCaptionOpensTheWindowMenuWhoseEntriesWork) {
+    ASSERT_TRUE(BuiltLibrary().attachRes);
+    ASSERT_EQ(BuiltLibrary().setAero(0), 0);
+    // A caption deeper than the system's: its lowest rows are the system's client area.
+    skin::Skin deep = PlainSkin();
+    deep.metrics.caption = 40;
+    ASSERT_EQ(Attach(deep), 0);
+    HWND hwnd = CreateTestWindow(300, 250, 320, 220);
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd);
+    PumpFor(100);
+    const skin::FrameLayout layout = LayoutOf(hwnd, deep);
+    const POINT low{80, layout.caption.bottom - 2};
+    ASSERT_GT(low.y, GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION));
+    HWND menu = hwnd;
+    bool menuShowed = false;
+    PlayUser([&] {
+        MoveTo(ScreenPoint(hwnd, low.x, low.y));
+        Button(MOUSEEVENTF_RIGHTDOWN);
+        Button(MOUSEEVENTF_RIGHTUP);
+        Sleep(200);
+        EnumWindows(FindMenuOfThread, reinterpret_cast<LPARAM>(&menu));
+        menuShowed = IsWindowVisible(menu) != FALSE;
+        // "&Close" by its letter: the chosen command reaches the window.
+        Key('C');
+    });
+    EXPECT_TRUE(menuShowed) << "the window menu opens from the caption";
+    EXPECT_FALSE(IsWindow(hwnd)) << "its Close closes";
+}

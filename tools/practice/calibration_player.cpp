@@ -15,11 +15,27 @@ bool CalibrationPlayer::Failed(std::string what) {
     return false;
 }
 
-bool CalibrationPlayer::Open() {
+bool CalibrationPlayer::Open(bool fromCaption) {
     if (!BringToForeground(tool_.window)) return Failed("the panel did not come to the front");
-    KeyDown(VK_MENU);
-    PressKey(VK_SPACE);
-    KeyUp(VK_MENU);
+    if (fromCaption) {
+        // Above the game, as the player's click on it leaves it, and right-clicked where nothing covers it.
+        SetWindowPos(tool_.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Wait(100);
+        RECT panel{};
+        GetWindowRect(tool_.window, &panel);
+        POINT caption{panel.left + 10, panel.top + 10};
+        while (caption.x < panel.right - 10 && WindowFromPoint(caption) != tool_.window) caption.x += 10;
+        if (WindowFromPoint(caption) != tool_.window) return Failed("the panel's caption is covered");
+        SetCursorPos(caption.x, caption.y);
+        Wait(100);
+        mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+        Wait(50);
+        mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+    } else {
+        KeyDown(VK_MENU);
+        PressKey(VK_SPACE);
+        KeyUp(VK_MENU);
+    }
     if (!WaitForProcessWindow(tool_.process.id(), "#32768", nullptr, 3000)) return Failed("no window menu");
     PressKey(VK_UP);
     PressKey(VK_RETURN);

@@ -17,8 +17,9 @@ public:
     CalibrationPlayer(const RunningTool& tool, const PracticeClient& client) : tool_(tool), client_(client) {}
 
     // Each step: false when it did not come about, with what went wrong in error().
-    // Alt+Space on the panel and the window menu's last entry; the player then clicks back into the game.
-    bool Open();
+    // Alt+Space on the panel (or a right-click on its caption) and the window menu's last entry; the
+    // player then clicks back into the game.
+    bool Open(bool fromCaption = false);
     // The pointer on the client point, and F8.
     bool TakePoint(POINT clientPoint);
     // W starts the cycle; after that many rounds of the three cards W locks one, or with none the

@@ -148,6 +148,8 @@ void PracticeWindow::DrawScene(HDC dc, const RECT& client) {
              "W starts the card cycle: blue, red, yellow, ... each shown " + std::to_string(state_.periodMs) + " ms.");
     DrawLine(dc, 40, 116, kDimTextColour, "W again locks the card showing.");
     DrawLine(dc, 40, 142, kDimTextColour, "With Quorvel running, press 1 for yellow, 2 for red, 3 for blue.");
+    DrawLine(dc, 40, 168, kDimTextColour,
+             "Another resolution or HUD: right-click Quorvel's caption and choose Calibrate.");
 
     DrawLine(dc, 40, 200, kTextColour, state_.cycling ? "Cycling..." : "Ready: press W.");
     if (state_.lastLock) {
