@@ -224,12 +224,12 @@ void CalibrationWindow::ShowWatched(CardColour sample) {
 
 void CalibrationWindow::Show() {
     const CalibrationView& view = steps_.View();
-    SetText(status_, Wide(view.status));
-    for (int row = 0; row < kRowCount; ++row) SetText(rows_[row], Wide(view.rows[row]));
-    EnableWindow(save_, view.saveEnabled);
-    // The lines first: whoever reads the status then finds them there.
+    // The lines to copy and the values before the status: whoever reads the status then finds them.
     SetText(copyBox_, Wide(view.copyText));
     ShowWindow(copyBox_, view.copyText.empty() ? SW_HIDE : SW_SHOW);
+    for (int row = 0; row < kRowCount; ++row) SetText(rows_[row], Wide(view.rows[row]));
+    EnableWindow(save_, view.saveEnabled);
+    SetText(status_, Wide(view.status));
     // A new phase has new swatches.
     if (steps_.phase() != shownPhase_) InvalidateRect(window(), nullptr, FALSE);
     shownPhase_ = steps_.phase();
