@@ -1,5 +1,6 @@
 #include "app/calibration_window.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "card/card_sampler.h"
 #include "card/settings.h"
 #include "card/settings_file.h"
+#include "framework/component.h"
 #include "framework/handles.h"
 #include "framework/subclass.h"
 #include "framework/text.h"
 #include "framework/window_object.h"
+#include "framework/worker.h"
 #include "framework/worker_thread.h"
 #include "util/pixel.h"
 
@@ -90,9 +93,13 @@ Pointer LocatePointer() {
     return pointer;
 }
 
+// Set from the open's start until the player closes the window: a second open in between brings the
+// one forward instead of making another, and one after the close makes a new one while the old goes.
+std::atomic<bool> calibrationOpen{false};
+
 class CalibrationWindow : public framework::WindowObject<CalibrationWindow> {
 public:
-    explicit CalibrationWindow(std::wstring iniPath) : iniPath_(std::move(iniPath)) {}
+    CalibrationWindow(HWND owner, std::wstring iniPath) : owner_(owner), iniPath_(std::move(iniPath)) {}
 
 private:
     friend class framework::WindowObject<CalibrationWindow>;
@@ -110,6 +117,7 @@ private:
     static void SetText(HWND control, const std::wstring& text);
     HWND AddControl(const wchar_t* className, DWORD style, RECT box, int id = 0);
 
+    HWND owner_;  // the panel, whose thread holds the settings
     std::wstring iniPath_;
     CalibrationSteps steps_;
     framework::OwnedTimer ticks_;
@@ -134,7 +142,14 @@ LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
-    case WM_DESTROY: ticks_.Stop(); return 0;
+    case WM_CLOSE:
+        calibrationOpen = false;
+        DestroyWindow(window());
+        return 0;
+    case WM_DESTROY:
+        ticks_.Stop();
+        PostQuitMessage(0);
+        return 0;
     }
     return DefWindowProcW(window(), message, wParam, lParam);
 }
@@ -176,6 +191,11 @@ void CalibrationWindow::SetText(HWND control, const std::wstring& text) {
 }
 
 void CalibrationWindow::OnTick() {
+    // The calibration goes with the panel: a window of another thread is not destroyed with its owner.
+    if (!IsWindow(owner_)) {
+        DestroyWindow(window());
+        return;
+    }
     // The game has the keyboard, so the key is read from the asynchronous state, as the hotkeys are.
     const bool down = (GetAsyncKeyState(static_cast<int>(kTakePointKey)) & 0x8000) != 0;
     // While watching, the card point's read alone: where a screen read is slow, the samples keep
@@ -237,11 +257,15 @@ void CalibrationWindow::Show() {
 
 void CalibrationWindow::OnCommand(int id) {
     if (id != kCalibrationSaveButtonId) return;
-    const std::optional<CardSettings> settings = steps_.Confirm(ActiveSettings());
-    if (!settings) return;
-    // The player has confirmed these values: they are used from now on, even if the file refuses them.
-    UseSettings(*settings);
-    steps_.Saved(SaveCalibratedCard(iniPath_, *settings), framework::CodePageFromWide(iniPath_, CP_UTF8));
+    // The file takes only the calibrated keys.
+    const std::optional<CardSettings> calibrated = steps_.Confirm(CardSettings{});
+    if (!calibrated) return;
+    // The player has confirmed these values: they are used from now on, even if the file refuses them,
+    // by the panel's thread, which holds the settings.
+    framework::RunOnWindowThread(owner_, [x = steps_.pointX(), y = steps_.pointY(), cards = *steps_.found()] {
+        UseSettings(CalibratedSettings(ActiveSettings(), x, y, cards));
+    });
+    steps_.Saved(SaveCalibratedCard(iniPath_, *calibrated), framework::CodePageFromWide(iniPath_, CP_UTF8));
     Show();
 }
 
@@ -273,34 +297,55 @@ void CalibrationWindow::Paint(HDC dc) {
     }
 }
 
-HWND OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
-    framework::WindowObject<CalibrationWindow>::RegisterPlainClass(kCalibrationWindowClass,
-                                                                   {.background = GetSysColorBrush(COLOR_BTNFACE)});
-    // One at a time: choosing the entry again brings it forward.
-    for (HWND open = nullptr; (open = FindWindowExW(nullptr, open, kCalibrationWindowClass, nullptr));) {
-        DWORD processId = 0;
-        GetWindowThreadProcessId(open, &processId);
-        if (processId == GetCurrentProcessId()) {
-            SetForegroundWindow(open);
-            return open;
-        }
-    }
+struct Opening {
+    HWND owner;
+    std::wstring iniPath;
+};
+
+// The window's own thread: closing a window that was active can hold its thread (about 2 s under Wine
+// while it waits for the window to be withdrawn), and the panel's thread polls the picks' keys.
+DWORD WINAPI RunCalibrationWindow(void* parameter) {
+    const std::unique_ptr<Opening> opening(static_cast<Opening*>(parameter));
     constexpr DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     // At the right of the screen, clear of the game's HUD in the middle and of the panel.
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const std::wstring title = Wide(kCalibrationTitle);
     framework::WindowCreation<wchar_t> creation;
     creation.className = kCalibrationWindowClass;
-    const std::wstring title = Wide(kCalibrationTitle);
     creation.title = title.c_str();
     creation.style = style | WS_VISIBLE;
     creation.exStyle = WS_EX_TOPMOST;
     creation.place = framework::OuterRectForClient(kClientWidth, kClientHeight, style, WS_EX_TOPMOST);
     OffsetRect(&creation.place, work.right - 10 - creation.place.right, work.top + 10);
-    creation.parent = owner;
-    CalibrationWindow* window = framework::WindowObject<CalibrationWindow>::CreateOwned(
-        std::make_unique<CalibrationWindow>(iniPath), creation);
-    return window ? window->window() : nullptr;
+    creation.parent = opening->owner;
+    if (!framework::WindowObject<CalibrationWindow>::CreateOwned(
+            std::make_unique<CalibrationWindow>(opening->owner, opening->iniPath), creation)) {
+        calibrationOpen = false;
+        return 0;
+    }
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+void OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
+    framework::WindowObject<CalibrationWindow>::RegisterPlainClass(kCalibrationWindowClass,
+                                                                   {.background = GetSysColorBrush(COLOR_BTNFACE)});
+    if (calibrationOpen.exchange(true)) {
+        // One at a time: choosing the entry again brings it forward.
+        for (HWND open = nullptr; (open = FindWindowExW(nullptr, open, kCalibrationWindowClass, nullptr));) {
+            DWORD processId = 0;
+            GetWindowThreadProcessId(open, &processId);
+            if (processId == GetCurrentProcessId() && IsWindowVisible(open)) SetForegroundWindow(open);
+        }
+        return;
+    }
+    if (!framework::StartWorker(RunCalibrationWindow, std::make_unique<Opening>(Opening{owner, iniPath})))
+        calibrationOpen = false;
 }
 
 LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -18,7 +18,8 @@ inline constexpr wchar_t kCalibrationWindowClass[] = L"QuorvelCalibration";
 inline constexpr int kCalibrationSaveButtonId = 101;
 inline constexpr int kCalibrationCopyBoxId = 102;
 
-// Adds the entry to the window's system menu; choosing it opens the calibration window, which saves
-// into the settings file beside the exe.
+// Adds the entry to the window's system menu; choosing it opens the calibration window on a thread of
+// its own (it goes when the window does), which saves into the settings file beside the exe and hands
+// the saved values to the window's thread.
 void AddCalibrationMenuEntry(HWND window);
 

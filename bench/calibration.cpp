@@ -1,6 +1,7 @@
-// What the calibration window costs the UI thread it shares with the panel: processor time per
-// second while it follows the pointer and while it watches the card point, against the same thread
-// with only a plain window; and how long finding the cards in a watch's samples takes.
+// What the calibration window costs the panel's UI thread (the window runs on a thread of its own):
+// that thread's processor time per second while the window follows the pointer and while it watches
+// the card point, against the same thread with only a plain window; and how long finding the cards in
+// a watch's samples takes.
 #include <windows.h>
 
 #include <chrono>

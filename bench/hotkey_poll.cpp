@@ -77,7 +77,7 @@ int main() {
     AddHotkey(NeverFires, 0x32);
     AddHotkey(NeverFires, 0x33);
 
-    PrintPoll("PollHotkeys (3 entries, 255 key reads), no window on the thread");
+    PrintPoll("PollHotkeys (3 entries, 7 key reads), no window on the thread");
     TypeIntoOwnWindow();
     const double poll = PrintPoll("PollHotkeys, a window on the thread");
     PressA();

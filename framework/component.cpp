@@ -122,6 +122,14 @@ void RefreshWindow(Component component) {
     if (HWND hwnd = ComponentHandle(component)) UpdateWindow(hwnd);
 }
 
+void RunOnWindowThread(HWND window, std::function<void()> job) {
+    if (!IsFormWindow(window)) return;
+    WindowRequest request;
+    request.kind = WindowRequest::Kind::Job;
+    request.job = std::move(job);
+    DeliverRequest(window, std::move(request), Delivery::Posted);
+}
+
 void SetTimerPeriod(Component timer, int periodMs) {
     if (!IsFormWindow(timer.window)) return;
     WindowRequest request;

@@ -77,19 +77,19 @@ DWORD WINAPI ShowWarning(void* parameter) {
     return 0;
 }
 
-// Dispatches what is queued; false once the loop is over.
-bool DispatchQueued() {
+// Takes one queued message, if any, and dispatches it; false once the loop is over.
+bool DispatchOne() {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) return false;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-        // A modal loop run inside that message can take the quit for itself (Wine's move loop for a
-        // window closed while being dragged does): the count tells that the loop is over all the same.
-        if (liveWindows.load() <= 0) {
-            PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-            return false;
-        }
+    // Nothing to take: the wait ended for a message sent from another thread, which the peek handled.
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return true;
+    if (msg.message == WM_QUIT) return false;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    // A modal loop run inside that message can take the quit for itself (Wine's move loop for a
+    // window closed while being dragged does): the count tells that the loop is over all the same.
+    if (liveWindows.load() <= 0) {
+        PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        return false;
     }
     return true;
 }
@@ -123,11 +123,16 @@ void RunExitRoutine() {
 
 void RunMessageLoop() {
     if (liveWindows.load() <= 0) return;
-    while (DispatchQueued()) {
+    for (;;) {
+        // One wait for each message taken, as GetMessage makes: input already queued ends it at once,
+        // so no peek comes back empty between two waits.
         const DWORD count = watchedSignal ? 1 : 0;
         const DWORD woken =
             MsgWaitForMultipleObjectsEx(count, &watchedSignal, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (count && woken == WAIT_OBJECT_0) watchedSignalHandler();
+        if (count && woken == WAIT_OBJECT_0)
+            watchedSignalHandler();
+        else if (!DispatchOne())
+            return;
     }
 }
 

@@ -282,3 +282,22 @@ TEST_F(Calibration, ThePointOnAWindowOfQuorvelsIsRefusedAndTheWatchShowsThePoint
     }
     practice::PressKey('W');
 }
+
+TEST_F(Calibration, APickRightAfterClosingTheWindowLocksAndTheEntryOpensItAfresh) {
+    Start(kYellow);
+    Calibrate();
+    ASSERT_TRUE(Says(Texts(), "Found the three cards")) << Texts();
+    ClickSave();
+    ASSERT_TRUE(WaitUntilSays("Saved to Quorvel.ini", 3000)) << Texts();
+    // The player closes it as any window, and goes straight back to the game to pick.
+    ASSERT_TRUE(practice::BringToForeground(calibration_));
+    practice::KeyDown(VK_MENU);
+    practice::PressKey(VK_F4);
+    practice::KeyUp(VK_MENU);
+    const auto lock = Pick(Card::Yellow);
+    ASSERT_TRUE(lock) << "no lock; the client logged:\n" << log_.Contents();
+    EXPECT_EQ(lock->card, Card::Yellow);
+
+    ASSERT_TRUE(player_->Open()) << player_->error();
+    EXPECT_TRUE(Says(Texts(), "Waiting for F8")) << Texts();
+}

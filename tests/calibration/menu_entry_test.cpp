@@ -29,10 +29,16 @@ TEST(CalibrationEntry, OpensOneCalibrationWindowOwnedByTheWindow) {
     EXPECT_EQ(std::wstring(entry), framework::WideFromCodePage(kCalibrateMenuText, CP_UTF8));
     EXPECT_EQ(CalibrationWindowsOfThisProcess(), 0);
 
-    // As the menu sends it, with the low bits the system may set.
+    // As the menu sends it, with the low bits the system may set. The window comes on a thread of
+    // its own; a second choice meanwhile makes no second one.
     SendMessageW(window, WM_SYSCOMMAND, kCalibrateCommand | 0x2, 0);
-    HWND calibration = FindWindowW(kCalibrationWindowClass, nullptr);
+    SendMessageW(window, WM_SYSCOMMAND, kCalibrateCommand, 0);
+    HWND calibration = nullptr;
+    for (int wait = 0; wait < 100 && !IsWindowVisible(calibration = FindWindowW(kCalibrationWindowClass, nullptr));
+         ++wait)
+        practice::Wait(20);
     ASSERT_TRUE(calibration);
+    EXPECT_NE(GetWindowThreadProcessId(calibration, nullptr), GetCurrentThreadId());
     EXPECT_EQ(GetWindow(calibration, GW_OWNER), window);
     EXPECT_TRUE(IsWindowVisible(calibration));
     SendMessageW(window, WM_SYSCOMMAND, kCalibrateCommand, 0);
@@ -46,7 +52,7 @@ TEST(CalibrationEntry, OpensOneCalibrationWindowOwnedByTheWindow) {
 
     // The calibration goes with its window, and the window's own commands still work.
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    practice::Wait(100);
     EXPECT_FALSE(IsWindow(window));
+    for (int wait = 0; wait < 100 && IsWindow(calibration); ++wait) practice::Wait(20);
     EXPECT_FALSE(IsWindow(calibration));
 }
