@@ -4,6 +4,7 @@
 set(QUORVEL_HOST_UNITS
     card/calibration.cpp
     card/calibration_steps.cpp
+    card/card_cycle.cpp
     card/game_window_notes.cpp
     card/pick_rule.cpp
     card/settings.cpp
@@ -27,6 +28,7 @@ set(QUORVEL_HOST_UNITS
 set(QUORVEL_HOST_TESTS
     tests/calibration/finder_test.cpp
     tests/calibration/steps_test.cpp
+    tests/card/card_cycle_test.cpp
     tests/card/game_window_notes_test.cpp
     tests/card/pick_rule_test.cpp
     tests/card/settings_edit_test.cpp
