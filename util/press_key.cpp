@@ -20,6 +20,24 @@ std::atomic<int> pressesHoldingKeys{0};
 // reads the count, so each press is either refused or waited for.
 std::atomic<bool> pressesRefused{false};
 
+// One full press at a time, from its down to the end of the wait after its up: a down sent while
+// another press holds its key would reach the game as a repeat of that key, not as a press of its own.
+std::atomic<bool> pressUnderway{false};
+// Set at every giving back of the press slot; each wait for the slot wakes for it.
+const framework::UniqueHandle pressSlotFree(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+// The wait's step should the event be missing.
+constexpr DWORD kSlotCheckMs = 10;
+
+// Waits for the slot, handling the thread's messages meanwhile.
+void TakePressSlot() {
+    while (pressUnderway.exchange(true)) WaitForStepOrMessages(kSlotCheckMs, pressSlotFree.get(), true);
+}
+
+void GivePressSlotBack() {
+    pressUnderway = false;
+    SetEvent(pressSlotFree.get());
+}
+
 void SendKeyEvent(std::int32_t virtualKey, DWORD flags) {
     const UINT scanCode = MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);
     keybd_event(static_cast<BYTE>(virtualKey), static_cast<BYTE>(scanCode), flags, 0);
@@ -28,9 +46,12 @@ void SendKeyEvent(std::int32_t virtualKey, DWORD flags) {
 // The up of a full press, owed by a thread of its own that sends it at its time: a modal loop that
 // the pressing thread enters while it handles messages (a caption drag, a close) would otherwise hold
 // the key down until the loop ends.
+// It also gives the press slot back once the wait after the up is over, so that a press nested in the
+// pressing thread's message handling, which waits for the slot, goes ahead at its time.
 struct OwedRelease {
     std::int32_t virtualKey;
     DWORD flags;
+    std::int32_t waitMs;
     framework::UniqueHandle dueTimer;
 };
 
@@ -42,13 +63,20 @@ DWORD WINAPI SendOwedRelease(void* parameter) {
     WaitForSingleObject(release->dueTimer.get(), INFINITE);
     SendKeyEvent(release->virtualKey, release->flags);
     --pressesHoldingKeys;
+    LARGE_INTEGER due;
+    due.QuadPart = DelayDueTime(release->waitMs, 0);
+    if (SetWaitableTimer(release->dueTimer.get(), &due, 0, nullptr, nullptr, FALSE))
+        WaitForSingleObject(release->dueTimer.get(), INFINITE);
+    else
+        Sleep(static_cast<DWORD>(release->waitMs));
+    GivePressSlotBack();
     return 0;
 }
 
 // False when nothing could take the release on: the pressing thread then sends the up itself.
 bool OweRelease(std::int32_t virtualKey, DWORD flags, std::int32_t waitMs) {
     auto release = std::make_unique<OwedRelease>(
-        OwedRelease{virtualKey, flags, framework::UniqueHandle(CreateWaitableTimerW(nullptr, TRUE, nullptr))});
+        OwedRelease{virtualKey, flags, waitMs, framework::UniqueHandle(CreateWaitableTimerW(nullptr, TRUE, nullptr))});
     LARGE_INTEGER due;
     due.QuadPart = DelayDueTime(waitMs, 0);
     if (!release->dueTimer || !SetWaitableTimer(release->dueTimer.get(), &due, 0, nullptr, nullptr, FALSE)) return false;
@@ -72,19 +100,38 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::op
         SendKeyEvent(virtualKey, up);
         return;
     }
+    // Counted while it waits for the slot too: shutdown waits for it to be refused.
     ++pressesHoldingKeys;
     if (pressesRefused) {
         --pressesHoldingKeys;
         return;
     }
+    TakePressSlot();
+    if (pressesRefused) {
+        GivePressSlotBack();
+        --pressesHoldingKeys;
+        return;
+    }
     SendKeyEvent(virtualKey, down);
-    const bool owed = chosenMode > 0 && OweRelease(virtualKey, up, chosenMode);
-    PumpingDelay(chosenMode);
-    if (!owed) {
+    if (chosenMode < 1) {
         SendKeyEvent(virtualKey, up);
         --pressesHoldingKeys;
+        GivePressSlotBack();
+        return;
     }
-    PumpingDelay(chosenMode);
+    if (OweRelease(virtualKey, up, chosenMode)) {
+        // The up and the slot's return go at their times from the release's thread.
+        PumpingDelay(chosenMode);
+        PumpingDelay(chosenMode);
+        return;
+    }
+    // No thread takes the up on: these waits handle no message, so that no press nested in them can
+    // wait for a slot that only this thread gives back.
+    Sleep(static_cast<DWORD>(chosenMode));
+    SendKeyEvent(virtualKey, up);
+    --pressesHoldingKeys;
+    Sleep(static_cast<DWORD>(chosenMode));
+    GivePressSlotBack();
 }
 
 void RefuseNewPresses() { pressesRefused = true; }
