@@ -13,7 +13,7 @@
 #include "card/calibration.h"  // kTakePointKey
 
 // The system-menu entry and its command (below 0xF000 and a multiple of 16, as the system's own).
-inline constexpr wchar_t kCalibrateMenuText[] = L"校准 / Calibrate…";
+inline constexpr char kCalibrateMenuText[] = "校准 / Calibrate…";
 inline constexpr UINT kCalibrateCommand = 0x0CA0;
 inline constexpr wchar_t kCalibrationWindowClass[] = L"QuorvelCalibration";
 // Controls a player (and a test) finds in it.
