@@ -16,6 +16,22 @@ constexpr std::int32_t kUpOnly = 4;
 // Full presses of all threads whose key is down now, or about to go down; the up's sender counts
 // the press out.
 std::atomic<int> pressesHoldingKeys{0};
+// The keys whose full press is between its down and its up. A second down of a key still down is
+// an auto-repeat to the window that gets it (the game, the practice client): that W would do nothing.
+// So a press of a key waits for the earlier press of the same key to end, whichever thread made it;
+// the up's sender ends it. Its release may come late: its thread is started at the press, and on a
+// busy machine a new thread may wait its turn.
+std::atomic<bool> keysDown[256];
+// Longer than any press takes; a key that stays marked longer is pressed anyway, late rather than never.
+constexpr ULONGLONG kLongestWaitForKeyMs = 1000;
+
+void TakeKey(std::int32_t virtualKey) {
+    const ULONGLONG giveUp = GetTickCount64() + kLongestWaitForKeyMs;
+    while (keysDown[virtualKey & 0xFF].exchange(true) && GetTickCount64() < giveUp) PumpingDelay(1);
+}
+
+void ReleaseKey(std::int32_t virtualKey) { keysDown[virtualKey & 0xFF] = false; }
+
 // Set once at shutdown. A press counts itself before it reads this, and shutdown sets it before it
 // reads the count, so each press is either refused or waited for.
 std::atomic<bool> pressesRefused{false};
@@ -41,6 +57,7 @@ DWORD WINAPI SendOwedRelease(void* parameter) {
     MapVirtualKeyA(static_cast<UINT>(release->virtualKey), MAPVK_VK_TO_VSC);
     WaitForSingleObject(release->dueTimer.get(), INFINITE);
     SendKeyEvent(release->virtualKey, release->flags);
+    ReleaseKey(release->virtualKey);
     --pressesHoldingKeys;
     return 0;
 }
@@ -77,11 +94,13 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::op
         --pressesHoldingKeys;
         return;
     }
+    TakeKey(virtualKey);
     SendKeyEvent(virtualKey, down);
     const bool owed = chosenMode > 0 && OweRelease(virtualKey, up, chosenMode);
     PumpingDelay(chosenMode);
     if (!owed) {
         SendKeyEvent(virtualKey, up);
+        ReleaseKey(virtualKey);
         --pressesHoldingKeys;
     }
     PumpingDelay(chosenMode);

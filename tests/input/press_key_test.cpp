@@ -128,6 +128,29 @@ TEST_F(PressKeyTest, TheWaitForPressesEndsOnlyWhenEveryKeyIsUpAgain) {
     EXPECT_EQ(recorder.CountDowns(0x57), 3);
 }
 
+DWORD WINAPI PressWAfterTenMs(void*) {
+    Sleep(10);
+    PressKey(0x57);
+    return 0;
+}
+
+// Two W presses of the tool a moment apart (a watch's lock, then the next pick's start), or one whose
+// up is sent late: the second down must come after the first up, or the window that gets it sees an
+// auto-repeat and the W does nothing.
+TEST_F(PressKeyTest, PressesOfOneKeyFromTwoThreadsFollowEachOther) {
+    ASSERT_NE(StartThread(PressW), 0u);
+    ASSERT_NE(StartThread(PressWAfterTenMs), 0u);
+    const DWORD start = GetTickCount();
+    while (recorder.EventsOf(0x57).size() < 4 && GetTickCount() - start < 2000) desktop::HandleMessagesFor(1);
+    desktop::HandleMessagesFor(150);  // the threads' last waits, before the next case
+    const auto events = recorder.EventsOf(0x57);
+    ASSERT_EQ(events.size(), 4u);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].message, static_cast<UINT>(i % 2 == 0 ? WM_KEYDOWN : WM_KEYUP));
+    }
+}
+
 // Once shutdown has begun, a pick's thread that only now gets to its W sends nothing, so the
 // process's end cannot cut a press in two. In a child: the refusal lasts for the process.
 QUORVEL_CHILD(PressAfterShutdownBegan) {
