@@ -86,10 +86,10 @@ PointerPlace LocatePointer() {
     return place;
 }
 
-// On one of this process's visible top-level windows (the panel, this window): no card shows there,
-// whatever lies under it.
-bool OnOwnWindow(POINT screen) {
-    for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, nullptr, nullptr));) {
+// On one of this process's visible top-level windows over the game client (the panel, this window):
+// no card shows there, whatever lies under it. Top-level windows come from the top down.
+bool OnOwnWindowOverClient(POINT screen, HWND client) {
+    for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, nullptr, nullptr)) && window != client;) {
         DWORD processId = 0;
         GetWindowThreadProcessId(window, &processId);
         RECT box{};
@@ -300,7 +300,7 @@ void CalibrationWindow::TakePoint() {
                   L"icon and press F8.");
         return;
     }
-    if (place.where == PointerPlace::Where::OutsideClient || OnOwnWindow(place.screen)) {
+    if (place.where == PointerPlace::Where::OutsideClient || OnOwnWindowOverClient(place.screen, FindGameClient())) {
         SetStatus(L"指针不在游戏客户端内（或在 Quorvel 自己的窗口上）：请指向 W 卡牌图标再按 F8。\r\n"
                   L"The pointer is outside the game client (or on a window of Quorvel's): point at the W card "
                   L"icon and press F8 again.");
