@@ -7,12 +7,14 @@
 
 #include "card/calibration.h"
 #include "card/calibration_file.h"
+#include "card/calibration_steps.h"
 #include "card/card_sampler.h"
 #include "card/settings.h"
 #include "card/settings_file.h"
 #include "framework/component.h"
 #include "framework/handles.h"
 #include "framework/subclass.h"
+#include "framework/text.h"
 #include "framework/window_object.h"
 #include "framework/worker.h"
 #include "framework/worker_thread.h"
@@ -20,11 +22,9 @@
 
 namespace {
 
-constexpr wchar_t kTitle[] = L"Quorvel 校准 / Calibrate";
 // Often enough to see a finger-length press of F8 and every card of a fast cycle several times.
 constexpr UINT kTickMs = 20;
 constexpr UINT_PTR kTickTimer = 1;
-constexpr ULONGLONG kWatchMs = 5000;
 
 // The magnifier: the pixels around the pointer, each drawn as a square.
 constexpr int kMagnifiedPixels = 11;
@@ -33,7 +33,7 @@ constexpr RECT kMagnifierBox{12, 12, 12 + kMagnifiedPixels * kZoom, 12 + kMagnif
 
 constexpr int kClientWidth = 440, kClientHeight = 510;
 constexpr int kTextLeft = 148, kRight = kClientWidth - 12;
-enum ResultRow { kPointRow, kYellowRow, kRedRow, kBlueRow, kToleranceRow, kRowCount };
+constexpr int kRowCount = CalibrationView::kRowCount;
 constexpr int kFirstRowTop = 270, kRowHeight = 24, kSwatchSize = 18;
 
 RECT SwatchBox(int row) {
@@ -41,15 +41,7 @@ RECT SwatchBox(int row) {
     return {12, top, 12 + kSwatchSize, top + kSwatchSize};
 }
 
-std::wstring Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
-
-std::wstring Numbers(std::initializer_list<int> values) {
-    std::wstring text;
-    for (int value : values) text += (text.empty() ? L"" : L", ") + std::to_wstring(value);
-    return text;
-}
-
-std::wstring ColourNumbers(CardColour c) { return Numbers({c.red, c.green, c.blue}); }
+std::wstring Wide(const std::string& utf8) { return framework::WideFromCodePage(utf8, CP_UTF8); }
 
 CardColour ColourOf(COLORREF colour) { return {GetRValue(colour), GetGValue(colour), GetBValue(colour)}; }
 
@@ -65,26 +57,11 @@ Magnified ReadAround(POINT centre) {
             MonitorFromPoint(centre, MONITOR_DEFAULTTONULL) != nullptr};
 }
 
-// Where the pointer is, in the game client's client coordinates when it runs.
-struct PointerPlace {
-    enum class Where { Screen, InClient, OutsideClient };
+// Where the pointer is: on the screen, and in the game client's client coordinates when it runs.
+struct Pointer {
     POINT screen{};
-    POINT point{};
-    Where where = Where::Screen;
-};
-
-PointerPlace LocatePointer() {
     PointerPlace place;
-    GetCursorPos(&place.screen);
-    place.point = place.screen;
-    if (HWND client = FindGameClient()) {
-        ScreenToClient(client, &place.point);
-        RECT area{};
-        GetClientRect(client, &area);
-        place.where = PtInRect(&area, place.point) ? PointerPlace::Where::InClient : PointerPlace::Where::OutsideClient;
-    }
-    return place;
-}
+};
 
 // On one of this process's visible top-level windows over the game client (the panel, this window):
 // no card shows there, whatever lies under it. Top-level windows come from the top down.
@@ -100,49 +77,21 @@ bool OnOwnWindowOverClient(POINT screen, HWND client) {
     return false;
 }
 
-std::wstring PlaceText(const PointerPlace& place) {
-    std::wstring text = L"位置 / Position: " + Numbers({place.point.x, place.point.y});
-    switch (place.where) {
-    case PointerPlace::Where::Screen: return text + L"  (屏幕 / screen: no game client)";
-    case PointerPlace::Where::InClient: return text + L"  (游戏客户端 / game client)";
-    case PointerPlace::Where::OutsideClient: return text + L"  (游戏客户端外 / outside the game client)";
+Pointer LocatePointer() {
+    Pointer pointer;
+    GetCursorPos(&pointer.screen);
+    POINT point = pointer.screen;
+    HWND client = FindGameClient();
+    if (client) {
+        ScreenToClient(client, &point);
+        RECT area{};
+        GetClientRect(client, &area);
+        pointer.place.where = PtInRect(&area, point) ? PointerPlace::Where::InClient : PointerPlace::Where::OutsideClient;
     }
-    return text;
-}
-
-std::wstring MissingText(const CardSearch& search) {
-    auto names = [](CardHue card) -> std::pair<std::wstring, std::wstring> {
-        switch (card) {
-        case CardHue::Yellow: return {L"黄牌", L"yellow"};
-        case CardHue::Red: return {L"红牌", L"red"};
-        case CardHue::Blue: return {L"蓝牌", L"blue"};
-        case CardHue::None: break;
-        }
-        return {};
-    };
-    const auto [zh, en] = names(search.card);
-    switch (search.missing) {
-    case CardsMissing::NotSeen: break;
-    case CardsMissing::ShowingMissed:
-        return L"没能分辨出三张牌：" + zh + L"出现时的颜色相差太远，一个容差容不下又不认错别的牌。什么都没有保存。按 F8 重来。\r\n" +
-               L"Could not tell three cards apart: " + en +
-               L" showed in colours too far apart for one tolerance that keeps the cards apart. Nothing was saved. "
-               L"Press F8 to try again.";
-    case CardsMissing::TakenForCard:
-        return L"没能分辨出三张牌：该点上一个不是牌的颜色会被当成" + zh +
-               L"。什么都没有保存。请指向卡牌图标的中间，按 F8 重来。\r\n" +
-               L"Could not tell three cards apart: a colour at the point that is no card would be taken for " + en +
-               L". Nothing was saved. Point at the middle of the card icon and press F8 to try again.";
-    }
-    std::wstring chinese, english;
-    for (const auto& [seen, card] : {std::pair{search.sawYellow, CardHue::Yellow}, std::pair{search.sawRed, CardHue::Red},
-                                     std::pair{search.sawBlue, CardHue::Blue}}) {
-        if (seen) continue;
-        chinese += (chinese.empty() ? L"" : L"、") + names(card).first;
-        english += (english.empty() ? L"" : L", ") + names(card).second;
-    }
-    return L"没能分辨出三张牌，没看到：" + chinese + L"。什么都没有保存。按 F8 重来。\r\n" +
-           L"Could not tell three cards apart; not seen: " + english + L". Nothing was saved. Press F8 to try again.";
+    pointer.place.x = point.x;
+    pointer.place.y = point.y;
+    pointer.place.onOwnWindow = OnOwnWindowOverClient(pointer.screen, client);
+    return pointer;
 }
 
 // Set from the open's start until the player closes the window: a second open in between brings the
@@ -161,33 +110,21 @@ private:
     void OnCommand(int id);
     void Paint(HDC dc);
 
-    void FollowPointer();
+    void FollowPointer(const Pointer& pointer);
     void ShowMagnified(Magnified magnified);
-    void TakePoint();
-    void Watch();
+    void ReadCardPointFor(int watch);
     void ShowWatched(CardColour sample);
-    void FinishWatch();
-    void ShowFound();
-    std::wstring CycleNote() const;
-    void Save();
-    void SetStatus(const std::wstring& text) { SetText(status_, text); }
+    void Show();
     static void SetText(HWND control, const std::wstring& text);
     HWND AddControl(const wchar_t* className, DWORD style, RECT box, int id = 0);
 
-    enum class Phase { Pointing, Watching, Found, Saved };
-
     HWND owner_;  // the panel, whose thread holds the settings
     std::wstring iniPath_;
+    CalibrationSteps steps_;
+    framework::OwnedTimer ticks_;
     HWND position_ = nullptr, colour_ = nullptr, status_ = nullptr, save_ = nullptr, copyBox_ = nullptr;
     HWND rows_[kRowCount]{};
-    Phase phase_ = Phase::Pointing;
-    bool keyWasDown_ = false;
-    POINT taken_{};  // the card point being watched or found
-    ULONGLONG watchStart_ = 0;
-    int watch_ = 0;  // counts the watches, so a late sample of an earlier one is told apart
-    std::vector<CardColour> samples_;
-    std::optional<FoundCards> found_;
-    bool cycling_ = false;  // the last watch ended with the cards still cycling
+    CalibrationSteps::Phase shownPhase_ = CalibrationSteps::Phase::Pointing;
     Magnified magnified_;
     // The screen is read here, off the window's thread, which is the panel's and the hotkey poll's:
     // a read waits about 20 ms on a Windows desktop. Its answers come back to this thread and go
@@ -211,7 +148,7 @@ LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         DestroyWindow(window());
         return 0;
     case WM_DESTROY:
-        KillTimer(window(), kTickTimer);
+        ticks_.Stop();
         PostQuitMessage(0);
         return 0;
     }
@@ -230,10 +167,7 @@ void CalibrationWindow::OnCreate() {
     position_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 12, kRight, 30});
     colour_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 36, kRight, 54});
     HWND instructions = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 66, kRight, kMagnifierBox.bottom});
-    SetText(instructions,
-            L"把指针移到游戏里 W 技能的卡牌图标上，按 F8；然后按 W 切牌，Quorvel 观察 5 秒。\r\n"
-            L"Point at the W card icon in the game and press F8, then press W to cycle the cards: "
-            L"Quorvel watches for 5 s.");
+    SetText(instructions, Wide(kCalibrationInstructions));
     status_ = AddControl(L"STATIC", SS_LEFT, {12, 150, kRight, kFirstRowTop - 8});
     for (int row = 0; row < kRowCount; ++row) {
         const RECT swatch = SwatchBox(row);
@@ -242,12 +176,12 @@ void CalibrationWindow::OnCreate() {
     const int buttonTop = kFirstRowTop + kRowCount * kRowHeight + 6;
     save_ = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, {12, buttonTop, 132, buttonTop + 26},
                        kCalibrationSaveButtonId);
-    SetText(save_, L"保存 / Save");
+    SetText(save_, Wide(kCalibrationSaveLabel));
     copyBox_ = AddControl(L"EDIT", ES_MULTILINE | ES_READONLY | WS_BORDER, {12, buttonTop + 34, kRight, kClientHeight - 10},
                           kCalibrationCopyBoxId);
     ShowWindow(copyBox_, SW_HIDE);
-    SetStatus(L"等待 F8 / Waiting for F8.");
-    SetTimer(window(), kTickTimer, kTickMs, nullptr);
+    Show();
+    ticks_.Start(window(), kTickTimer, kTickMs);
 }
 
 void CalibrationWindow::SetText(HWND control, const std::wstring& text) {
@@ -265,20 +199,20 @@ void CalibrationWindow::OnTick() {
     }
     // The game has the keyboard, so the key is read from the asynchronous state, as the hotkeys are.
     const bool down = (GetAsyncKeyState(static_cast<int>(kTakePointKey)) & 0x8000) != 0;
-    if (phase_ == Phase::Watching) {
-        // The card point's read alone: where a screen read is slow, the samples keep their pace.
-        Watch();
-    } else {
-        FollowPointer();
-        if (down && !keyWasDown_) TakePoint();
+    // While watching, the card point's read alone: where a screen read is slow, the samples keep
+    // their pace.
+    Pointer pointer;
+    if (steps_.phase() != CalibrationSteps::Phase::Watching) {
+        pointer = LocatePointer();
+        FollowPointer(pointer);
     }
-    keyWasDown_ = down;
+    if (steps_.Tick(down, pointer.place, GetTickCount64())) ReadCardPointFor(steps_.watch());
+    Show();
 }
 
-void CalibrationWindow::FollowPointer() {
-    const PointerPlace place = LocatePointer();
-    SetText(position_, PlaceText(place));
-    reads_.Ask([this, centre = place.screen]() -> framework::WorkerThread::Answer {
+void CalibrationWindow::FollowPointer(const Pointer& pointer) {
+    SetText(position_, Wide(CalibrationSteps::PlaceText(pointer.place)));
+    reads_.Ask([this, centre = pointer.screen]() -> framework::WorkerThread::Answer {
         return [this, magnified = ReadAround(centre)]() mutable { ShowMagnified(std::move(magnified)); };
     });
 }
@@ -286,50 +220,16 @@ void CalibrationWindow::FollowPointer() {
 void CalibrationWindow::ShowMagnified(Magnified magnified) {
     magnified_ = std::move(magnified);
     const std::size_t centre = magnified_.pixels.size() / 2;
-    SetText(colour_, magnified_.centreOnScreen && centre < magnified_.pixels.size()
-                         ? L"颜色 / Colour: " + ColourNumbers(ColourOf(magnified_.pixels[centre]))
-                         : L"颜色 / Colour: —");
+    std::optional<CardColour> colour;
+    if (magnified_.centreOnScreen && centre < magnified_.pixels.size()) colour = ColourOf(magnified_.pixels[centre]);
+    SetText(colour_, Wide(CalibrationSteps::ColourText(colour)));
     InvalidateRect(window(), &kMagnifierBox, FALSE);
 }
 
-void CalibrationWindow::TakePoint() {
-    const PointerPlace place = LocatePointer();
-    if (place.where == PointerPlace::Where::Screen) {
-        SetStatus(L"游戏没有运行：找不到游戏客户端。请先启动游戏，再指向 W 卡牌图标按 F8。\r\n"
-                  L"The game is not running: no game client was found. Start the game, then point at the W card "
-                  L"icon and press F8.");
-        return;
-    }
-    if (place.where == PointerPlace::Where::OutsideClient || OnOwnWindowOverClient(place.screen, FindGameClient())) {
-        SetStatus(L"指针不在游戏客户端内（或在 Quorvel 自己的窗口上）：请指向 W 卡牌图标再按 F8。\r\n"
-                  L"The pointer is outside the game client (or on a window of Quorvel's): point at the W card "
-                  L"icon and press F8 again.");
-        return;
-    }
-    taken_ = place.point;
-    ++watch_;
-    samples_.clear();
-    found_.reset();
-    phase_ = Phase::Watching;
-    watchStart_ = GetTickCount64();
-    EnableWindow(save_, FALSE);
-    ShowWindow(copyBox_, SW_HIDE);
-    for (HWND row : rows_) SetText(row, L"");
-    SetText(rows_[kPointRow], L"位置 / Point: " + Numbers({taken_.x, taken_.y}));
-    SetStatus(L"请按 W 切牌：正在观察 5 秒…\r\nPress W to cycle the cards: watching for 5 s…");
-    InvalidateRect(window(), nullptr, FALSE);
-}
-
-void CalibrationWindow::Watch() {
-    if (GetTickCount64() - watchStart_ >= kWatchMs) {
-        FinishWatch();
-        return;
-    }
-    reads_.Ask([this, point = taken_, watch = watch_]() -> framework::WorkerThread::Answer {
-        return [this, watch, sample = ReadCardPoint(point.x, point.y).value_or(kUnreadableColour)] {
-            if (phase_ != Phase::Watching || watch != watch_) return;
-            samples_.push_back(sample);
-            ShowWatched(sample);
+void CalibrationWindow::ReadCardPointFor(int watch) {
+    reads_.Ask([this, x = steps_.pointX(), y = steps_.pointY(), watch]() -> framework::WorkerThread::Answer {
+        return [this, watch, sample = ReadCardPoint(x, y).value_or(kUnreadableColour)] {
+            if (steps_.Sample(watch, sample)) ShowWatched(sample);
         };
     });
 }
@@ -337,68 +237,37 @@ void CalibrationWindow::Watch() {
 // The live view while watching, from the watch's own samples: another read of the screen each tick
 // would slow the watch where a read is slow.
 void CalibrationWindow::ShowWatched(CardColour sample) {
-    SetText(position_, L"位置 / Position: " + Numbers({taken_.x, taken_.y}) + L"  (游戏客户端 / game client)");
+    const PointerPlace watched{steps_.pointX(), steps_.pointY(), PointerPlace::Where::InClient};
+    SetText(position_, Wide(CalibrationSteps::PlaceText(watched)));
     const COLORREF colour = RGB(sample.red, sample.green, sample.blue);
     ShowMagnified({std::vector<COLORREF>(kMagnifiedPixels * kMagnifiedPixels, colour), true});
 }
 
-void CalibrationWindow::FinishWatch() {
-    const CardSearch search = FindCardColours(samples_);
-    // The tool presses no W while calibrating: the player's W ends the cycle, or the next pick's W
-    // would lock whatever card shows.
-    cycling_ = CardsStillCycling(samples_);
-    samples_.clear();
-    if (!search.found) {
-        phase_ = Phase::Pointing;
-        SetStatus(MissingText(search) + CycleNote());
-        return;
-    }
-    found_ = search.found;
-    phase_ = Phase::Found;
-    ShowFound();
-}
-
-std::wstring CalibrationWindow::CycleNote() const {
-    if (!cycling_) return L"";
-    return L"\r\n牌还在切换：请在游戏里按 W 结束切牌。\r\nThe cards are still cycling: press W in the game to end the cycle.";
-}
-
-void CalibrationWindow::ShowFound() {
-    SetText(rows_[kYellowRow], L"黄牌 / Yellow: " + ColourNumbers(found_->yellow));
-    SetText(rows_[kRedRow], L"红牌 / Red: " + ColourNumbers(found_->red));
-    SetText(rows_[kBlueRow], L"蓝牌 / Blue: " + ColourNumbers(found_->blue));
-    SetText(rows_[kToleranceRow], L"容差 / Tolerance: " + std::to_wstring(found_->tolerance));
-    EnableWindow(save_, TRUE);
-    SetStatus(L"找到了三张牌。按“保存”写入 Quorvel.ini 并立即使用；按 F8 重来。\r\n"
-              L"Found the three cards. Save writes them to Quorvel.ini and uses them at once; F8 starts again." +
-              CycleNote());
-    InvalidateRect(window(), nullptr, FALSE);
+void CalibrationWindow::Show() {
+    const CalibrationView& view = steps_.View();
+    // The lines to copy and the values before the status: whoever reads the status then finds them.
+    SetText(copyBox_, Wide(view.copyText));
+    ShowWindow(copyBox_, view.copyText.empty() ? SW_HIDE : SW_SHOW);
+    for (int row = 0; row < kRowCount; ++row) SetText(rows_[row], Wide(view.rows[row]));
+    EnableWindow(save_, view.saveEnabled);
+    SetText(status_, Wide(view.status));
+    // A new phase has new swatches.
+    if (steps_.phase() != shownPhase_) InvalidateRect(window(), nullptr, FALSE);
+    shownPhase_ = steps_.phase();
 }
 
 void CalibrationWindow::OnCommand(int id) {
-    if (id == kCalibrationSaveButtonId && phase_ == Phase::Found) Save();
-}
-
-void CalibrationWindow::Save() {
+    if (id != kCalibrationSaveButtonId) return;
+    // The file takes only the calibrated keys.
+    const std::optional<CardSettings> calibrated = steps_.Confirm(CardSettings{});
+    if (!calibrated) return;
     // The player has confirmed these values: they are used from now on, even if the file refuses them,
     // by the panel's thread, which holds the settings.
-    framework::RunOnWindowThread(owner_, [point = taken_, cards = *found_] {
-        UseSettings(CalibratedSettings(ActiveSettings(), point.x, point.y, cards));
+    framework::RunOnWindowThread(owner_, [x = steps_.pointX(), y = steps_.pointY(), cards = *steps_.found()] {
+        UseSettings(CalibratedSettings(ActiveSettings(), x, y, cards));
     });
-    // The file takes only the calibrated keys.
-    const CardSettings settings = CalibratedSettings(CardSettings{}, taken_.x, taken_.y, *found_);
-    phase_ = Phase::Saved;
-    EnableWindow(save_, FALSE);
-    if (SaveCalibratedCard(iniPath_, settings)) {
-        SetStatus(L"已保存到 Quorvel.ini，并已生效。\r\nSaved to Quorvel.ini and in use now.");
-        return;
-    }
-    // The lines first: whoever reads the status then finds them there.
-    SetText(copyBox_, Wide(CalibratedCardText(settings)));
-    ShowWindow(copyBox_, SW_SHOW);
-    SetStatus(L"无法写入 " + iniPath_ + L"。这些值在本次运行中已生效；要保留它们，请把下面几行手动复制到该文件：\r\n" +
-              L"Could not write " + iniPath_ + L". Quorvel uses these values until it closes; to keep them, "
-              L"copy these lines into that file by hand:");
+    steps_.Saved(SaveCalibratedCard(iniPath_, *calibrated), framework::CodePageFromWide(iniPath_, CP_UTF8));
+    Show();
 }
 
 void CalibrationWindow::Paint(HDC dc) {
@@ -413,13 +282,16 @@ void CalibrationWindow::Paint(HDC dc) {
         FrameRect(dc, &outer, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         FrameRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
-    for (int row : {kYellowRow, kRedRow, kBlueRow}) {
+    const std::optional<FoundCards>& found = steps_.found();
+    for (int row : {CalibrationView::kYellow, CalibrationView::kRed, CalibrationView::kBlue}) {
         const RECT box = SwatchBox(row);
-        if (!found_) {
+        if (!found) {
             FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
             continue;
         }
-        const CardColour c = row == kYellowRow ? found_->yellow : row == kRedRow ? found_->red : found_->blue;
+        const CardColour c = row == CalibrationView::kYellow ? found->yellow
+                             : row == CalibrationView::kRed  ? found->red
+                                                             : found->blue;
         framework::GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(c.red, c.green, c.blue)));
         FillRect(dc, &box, brush.get());
         FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -439,9 +311,10 @@ DWORD WINAPI RunCalibrationWindow(void* parameter) {
     // At the right of the screen, clear of the game's HUD in the middle and of the panel.
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const std::wstring title = Wide(kCalibrationTitle);
     framework::WindowCreation<wchar_t> creation;
     creation.className = kCalibrationWindowClass;
-    creation.title = kTitle;
+    creation.title = title.c_str();
     creation.style = style | WS_VISIBLE;
     creation.exStyle = WS_EX_TOPMOST;
     creation.place = framework::OuterRectForClient(kClientWidth, kClientHeight, style, WS_EX_TOPMOST);
@@ -489,6 +362,6 @@ LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 void AddCalibrationMenuEntry(HWND window) {
     HMENU menu = GetSystemMenu(window, FALSE);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kCalibrateCommand, kCalibrateMenuText);
+    AppendMenuW(menu, MF_STRING, kCalibrateCommand, Wide(kCalibrateMenuText).c_str());
     framework::Subclass(window, CalibrationMenuProc);
 }

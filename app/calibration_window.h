@@ -9,7 +9,7 @@
 #include <windows.h>
 
 // The system-menu entry and its command (below 0xF000 and a multiple of 16, as the system's own).
-inline constexpr wchar_t kCalibrateMenuText[] = L"校准 / Calibrate…";
+inline constexpr char kCalibrateMenuText[] = "校准 / Calibrate…";
 inline constexpr UINT kCalibrateCommand = 0x0CA0;
 // The key that takes the point: none the game or the picks use.
 inline constexpr UINT kTakePointKey = VK_F8;

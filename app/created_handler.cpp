@@ -27,6 +27,7 @@ void OnMainWindowCreated() {
     AddHotkey(StartYellowPick, settings.yellowKey);
     AddHotkey(StartRedPick, settings.redKey);
     AddHotkey(StartBluePick, settings.blueKey);
+    AddHotkey(FollowWKeyDown, game_client::kCardCycleKey, 0, 0, 0, true);
     framework::SetTimerPeriod(MainWindow.时钟5, kSamplePeriodMs);
     HWND handle = framework::ComponentHandle(MainWindow.self);
     SetWindowTransparency(handle, kPanelAlpha, kOutlineKey);

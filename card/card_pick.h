@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "card/card_sampler.h"
+#include "card/followed_cycle.h"
 #include "card/pick_rule.h"
 #include "framework/component.h"
 
@@ -15,14 +16,17 @@ struct WatchTimers {
 void UseWatchTimers(const WatchTimers& timers);
 
 // Hotkey callbacks (new thread per press): disarm the other two watches (the latest key is the
-// player's intent), press W once, then arm the pick's watch timer at 100 ms.
+// player's intent) and arm the pick's watch timer at 100 ms for the running card cycle. Inside a
+// cycle they press no W, since that W would lock whatever shows; outside one they press W first,
+// which starts a cycle when the game client is in front.
 DWORD WINAPI StartYellowPick(void* hotkeyId);
 DWORD WINAPI StartRedPick(void* hotkeyId);
 DWORD WINAPI StartBluePick(void* hotkeyId);
 
 // The watch timers' ticks (时钟2, 时钟4, 时钟3): when the rule holds, stop the timer and press W;
-// a watch that has not locked within the settings' watch timeout of its start stops without a
-// press; on every tick trim the working set.
+// a watch stops without a press when the cycle it was armed for has ended, when a later start has
+// disarmed it, or when it has not locked within the settings' watch timeout; every tick trims the
+// working set.
 void OnYellowWatchTick();
 void OnRedWatchTick();
 void OnBlueWatchTick();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "card/followed_cycle.h"
 #include "card/game_window_check.h"
 #include "card/settings.h"
 #include "framework/worker_thread.h"
@@ -37,6 +38,7 @@ void PublishSample(CardColour sample) {
     blueText = framework::DecimalText(sample.blue);
     BuildCardSignature();
     currentSample = sample;
+    FollowCycleBySample(LastSample(), ActiveSettings());
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ inline constexpr char kWindowTitle[] = "League of Legends (TM) Client";
 inline constexpr std::int32_t kCardPointX = 742, kCardPointY = 817;
 // The key that cycles the cards and, pressed again, locks the one showing (virtual-key W).
 inline constexpr std::int32_t kCardCycleKey = 0x57;
+// A cycle runs this long after W casts it unless W locks a card first; each card shows 0.5 s.
+inline constexpr std::uint32_t kCardCycleMs = 6000;
+// A cast shows yellow or red within this time (three cards); a W after which neither shows cast
+// nothing: W was on cooldown.
+inline constexpr std::uint32_t kCastShowsACardMs = 1500;
 
 inline constexpr CardColour kYellowCard{255, 243, 49};
 inline constexpr CardColour kRedCard{255, 48, 86};

@@ -16,25 +16,27 @@ constexpr std::int32_t kUpOnly = 4;
 // Full presses of all threads whose key is down now, or about to go down; the up's sender counts
 // the press out.
 std::atomic<int> pressesHoldingKeys{0};
-// The keys whose full press is between its down and its up. A second down of a key still down is
-// an auto-repeat to the window that gets it (the game, the practice client): that W would do nothing.
-// So a press of a key waits for the earlier press of the same key to end, whichever thread made it;
-// the up's sender ends it. Its release may come late: its thread is started at the press, and on a
-// busy machine a new thread may wait its turn.
-std::atomic<bool> keysDown[256];
-// Longer than any press takes; a key that stays marked longer is pressed anyway, late rather than never.
-constexpr ULONGLONG kLongestWaitForKeyMs = 1000;
-
-void TakeKey(std::int32_t virtualKey) {
-    const ULONGLONG giveUp = GetTickCount64() + kLongestWaitForKeyMs;
-    while (keysDown[virtualKey & 0xFF].exchange(true) && GetTickCount64() < giveUp) PumpingDelay(1);
-}
-
-void ReleaseKey(std::int32_t virtualKey) { keysDown[virtualKey & 0xFF] = false; }
-
 // Set once at shutdown. A press counts itself before it reads this, and shutdown sets it before it
 // reads the count, so each press is either refused or waited for.
 std::atomic<bool> pressesRefused{false};
+
+// One full press at a time, from its down to the end of the wait after its up: a down sent while
+// another press holds its key would reach the game as a repeat of that key, not as a press of its own.
+std::atomic<bool> pressUnderway{false};
+// Set at every giving back of the press slot; each wait for the slot wakes for it.
+const framework::UniqueHandle pressSlotFree(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+// The wait's step should the event be missing.
+constexpr DWORD kSlotCheckMs = 10;
+
+// Waits for the slot, handling the thread's messages meanwhile.
+void TakePressSlot() {
+    while (pressUnderway.exchange(true)) WaitForStepOrMessages(kSlotCheckMs, pressSlotFree.get(), true);
+}
+
+void GivePressSlotBack() {
+    pressUnderway = false;
+    SetEvent(pressSlotFree.get());
+}
 
 void SendKeyEvent(std::int32_t virtualKey, DWORD flags) {
     const UINT scanCode = MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);
@@ -44,9 +46,12 @@ void SendKeyEvent(std::int32_t virtualKey, DWORD flags) {
 // The up of a full press, owed by a thread of its own that sends it at its time: a modal loop that
 // the pressing thread enters while it handles messages (a caption drag, a close) would otherwise hold
 // the key down until the loop ends.
+// It also gives the press slot back once the wait after the up is over, so that a press nested in the
+// pressing thread's message handling, which waits for the slot, goes ahead at its time.
 struct OwedRelease {
     std::int32_t virtualKey;
     DWORD flags;
+    std::int32_t waitMs;
     framework::UniqueHandle dueTimer;
 };
 
@@ -57,15 +62,21 @@ DWORD WINAPI SendOwedRelease(void* parameter) {
     MapVirtualKeyA(static_cast<UINT>(release->virtualKey), MAPVK_VK_TO_VSC);
     WaitForSingleObject(release->dueTimer.get(), INFINITE);
     SendKeyEvent(release->virtualKey, release->flags);
-    ReleaseKey(release->virtualKey);
     --pressesHoldingKeys;
+    LARGE_INTEGER due;
+    due.QuadPart = DelayDueTime(release->waitMs, 0);
+    if (SetWaitableTimer(release->dueTimer.get(), &due, 0, nullptr, nullptr, FALSE))
+        WaitForSingleObject(release->dueTimer.get(), INFINITE);
+    else
+        Sleep(static_cast<DWORD>(release->waitMs));
+    GivePressSlotBack();
     return 0;
 }
 
 // False when nothing could take the release on: the pressing thread then sends the up itself.
 bool OweRelease(std::int32_t virtualKey, DWORD flags, std::int32_t waitMs) {
     auto release = std::make_unique<OwedRelease>(
-        OwedRelease{virtualKey, flags, framework::UniqueHandle(CreateWaitableTimerW(nullptr, TRUE, nullptr))});
+        OwedRelease{virtualKey, flags, waitMs, framework::UniqueHandle(CreateWaitableTimerW(nullptr, TRUE, nullptr))});
     LARGE_INTEGER due;
     due.QuadPart = DelayDueTime(waitMs, 0);
     if (!release->dueTimer || !SetWaitableTimer(release->dueTimer.get(), &due, 0, nullptr, nullptr, FALSE)) return false;
@@ -89,21 +100,38 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::op
         SendKeyEvent(virtualKey, up);
         return;
     }
+    // Counted while it waits for the slot too: shutdown waits for it to be refused.
     ++pressesHoldingKeys;
     if (pressesRefused) {
         --pressesHoldingKeys;
         return;
     }
-    TakeKey(virtualKey);
-    SendKeyEvent(virtualKey, down);
-    const bool owed = chosenMode > 0 && OweRelease(virtualKey, up, chosenMode);
-    PumpingDelay(chosenMode);
-    if (!owed) {
-        SendKeyEvent(virtualKey, up);
-        ReleaseKey(virtualKey);
+    TakePressSlot();
+    if (pressesRefused) {
+        GivePressSlotBack();
         --pressesHoldingKeys;
+        return;
     }
-    PumpingDelay(chosenMode);
+    SendKeyEvent(virtualKey, down);
+    if (chosenMode < 1) {
+        SendKeyEvent(virtualKey, up);
+        --pressesHoldingKeys;
+        GivePressSlotBack();
+        return;
+    }
+    if (OweRelease(virtualKey, up, chosenMode)) {
+        // The up and the slot's return go at their times from the release's thread.
+        PumpingDelay(chosenMode);
+        PumpingDelay(chosenMode);
+        return;
+    }
+    // No thread takes the up on: these waits handle no message, so that no press nested in them can
+    // wait for a slot that only this thread gives back.
+    Sleep(static_cast<DWORD>(chosenMode));
+    SendKeyEvent(virtualKey, up);
+    --pressesHoldingKeys;
+    Sleep(static_cast<DWORD>(chosenMode));
+    GivePressSlotBack();
 }
 
 void RefuseNewPresses() { pressesRefused = true; }

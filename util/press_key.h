@@ -10,7 +10,9 @@
 // m ms (no wait for m below 1). extended omitted: sent as an extended key exactly when the key makes
 // no character (arrows, function keys, Shift, Ctrl, Alt). The waits keep the thread's messages handled;
 // the up of a full press is sent at its time by a thread of its own, so nested work that the waits
-// run (a modal move loop, a window's destruction) cannot hold the key down.
+// run (a modal move loop, a window's destruction) cannot hold the key down. Full presses of all
+// threads go one at a time: one that would begin while another is between its down and the end of
+// the wait after its up waits for that, handling the thread's messages meanwhile.
 void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode = std::nullopt,
               std::optional<bool> extended = std::nullopt);
 
@@ -19,6 +21,7 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode = std::n
 // a press would leave its key held down for whatever window has the focus.
 bool WaitForPressesToRelease(DWORD timeoutMs);
 
-// From now on a full press sends nothing. For shutdown, before the wait above: a press that began
-// after the wait had returned would be cut off by the process's end.
+// From now on a full press sends nothing, also one already waiting for its turn. For shutdown,
+// before the wait above, which counts the waiting ones: a press that began after the wait had
+// returned would be cut off by the process's end.
 void RefuseNewPresses();

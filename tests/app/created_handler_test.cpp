@@ -25,8 +25,10 @@ TEST_F(CreatedHandlerTest, LayeredAloneWithAlphaAndColourKey) {
     ExpectToolTranslucency(hwnd);
 }
 
-TEST_F(CreatedHandlerTest, ThreeHotkeysInOrder) {
-    ASSERT_EQ(HotkeyRegistry.size(), 3u);
+// The three picks, then W, whose downs the picks follow the game's card cycle by; called inside the
+// poll, since it only notes the cycle.
+TEST_F(CreatedHandlerTest, ThePickKeysInOrderThenW) {
+    ASSERT_EQ(HotkeyRegistry.size(), 4u);
     const HotkeyCallback callbacks[] = {StartYellowPick, StartRedPick, StartBluePick};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -37,6 +39,12 @@ TEST_F(CreatedHandlerTest, ThreeHotkeysInOrder) {
         EXPECT_FALSE(HotkeyRegistry[i].directCall);
         EXPECT_EQ(HotkeyRegistry[i].callback, callbacks[i]);
     }
+    const HotkeyEntry& w = HotkeyRegistry[3];
+    EXPECT_EQ(w.id, 1000004);
+    EXPECT_EQ(w.keyCode, 0x57);
+    EXPECT_EQ(w.modifiers, 0);
+    EXPECT_TRUE(w.directCall);
+    EXPECT_EQ(w.callback, FollowWKeyDown);
 }
 
 TEST_F(CreatedHandlerTest, SamplerTicksAndTheWatchesDoNot) {

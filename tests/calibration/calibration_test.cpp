@@ -95,7 +95,13 @@ protected:
         ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
         EXPECT_TRUE(Says(Texts(), "/ game client)")) << Texts();
         ASSERT_TRUE(player_->Watch(rounds)) << player_->error();
-        if (!rounds) practice::PressKey('W');
+        if (!rounds) {
+            // The tool, which reads the default point until the calibration is saved, saw no card of
+            // this cycle and took its cast for one on cooldown: it takes this W for a cast, and gives
+            // it up once no card has shown for as long as a cast takes.
+            practice::PressKey('W');
+            practice::Wait(game_client::kCastShowsACardMs);
+        }
     }
 
     void ClickSave() { player_->ClickSave(); }
@@ -234,8 +240,10 @@ TEST_F(Calibration, AWatchThatEndsWhileTheCardsCycleAsksForWAndThePicksThenLock)
     ASSERT_TRUE(WaitUntilSays("Saved to Quorvel.ini", 3000)) << Texts();
     // As the player is asked: W in the game ends the cycle, and the pick then locks its own card.
     ASSERT_TRUE(practice::BringToForeground(client_->window));
+    // The tool saw no card of the watched cycle before the save and takes this W for a cast, which it
+    // gives up once no card has shown for as long as a cast takes.
     practice::PressKey('W');
-    practice::Wait(300);
+    practice::Wait(game_client::kCastShowsACardMs);
     const auto lock = Pick(Card::Yellow);
     ASSERT_TRUE(lock) << "no lock; the client logged:\n" << log_.Contents();
     EXPECT_EQ(lock->card, Card::Yellow);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/calibration_window.h"
+#include "framework/text.h"
 #include "tools/practice/practice_driver.h"
 
 namespace {
@@ -25,7 +26,7 @@ TEST(CalibrationEntry, OpensOneCalibrationWindowOwnedByTheWindow) {
     AddCalibrationMenuEntry(window);
     wchar_t entry[64] = L"";
     GetMenuStringW(GetSystemMenu(window, FALSE), kCalibrateCommand, entry, 64, MF_BYCOMMAND);
-    EXPECT_STREQ(entry, kCalibrateMenuText);
+    EXPECT_EQ(std::wstring(entry), framework::WideFromCodePage(kCalibrateMenuText, CP_UTF8));
     EXPECT_EQ(CalibrationWindowsOfThisProcess(), 0);
 
     // As the menu sends it, with the low bits the system may set. The window comes on a thread of

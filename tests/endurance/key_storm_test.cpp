@@ -44,6 +44,17 @@ void TogetherWithModifiers() {
     }
 }
 
+// Until no W has come for a while; false when W is still being pressed after a long time.
+bool PressesStop(const KeyRecorder& recorder) {
+    constexpr DWORD kQuietMs = 400;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::size_t before = recorder.wPresses().size();
+        practice::Wait(kQuietMs);
+        if (recorder.wPresses().size() == before) return true;
+    }
+    return false;
+}
+
 TEST_F(Endurance, KeyStormsLeaveNoThreadBehindAndOnlyTheRightWatchesArmed) {
     StartTool();
     // No game client yet: the card point shows the bare screen, so blue locks at once and yellow
@@ -59,6 +70,9 @@ TEST_F(Endurance, KeyStormsLeaveNoThreadBehindAndOnlyTheRightWatchesArmed) {
         storm.storm();
         ReleaseKeys();
         ASSERT_TRUE(ToolAnswers()) << "no answer after the storm: " << ToolState();
+        // Presses go one at a time, 100 ms each: the storm's last ones are still being sent when it
+        // ends. A watch that went on pressing would keep this from ever being quiet.
+        EXPECT_TRUE(PressesStop(recorder)) << "W went on being pressed";
         EXPECT_TRUE(ThreadsBackToIdle()) << ToolThreads() << " threads, " << idleThreads_ << " when idle";
         // A blue watch whose lock came inside the storm must have stopped with it.
         practice::Wait(500);

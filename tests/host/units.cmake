@@ -3,6 +3,8 @@
 # Paths are relative to the project's root.
 set(QUORVEL_HOST_UNITS
     card/calibration.cpp
+    card/calibration_steps.cpp
+    card/card_cycle.cpp
     card/game_window_notes.cpp
     card/pick_rule.cpp
     card/settings.cpp
@@ -25,6 +27,8 @@ set(QUORVEL_HOST_UNITS
 )
 set(QUORVEL_HOST_TESTS
     tests/calibration/finder_test.cpp
+    tests/calibration/steps_test.cpp
+    tests/card/card_cycle_test.cpp
     tests/card/game_window_notes_test.cpp
     tests/card/pick_rule_test.cpp
     tests/card/settings_edit_test.cpp

@@ -128,29 +128,6 @@ TEST_F(PressKeyTest, TheWaitForPressesEndsOnlyWhenEveryKeyIsUpAgain) {
     EXPECT_EQ(recorder.CountDowns(0x57), 3);
 }
 
-DWORD WINAPI PressWAfterTenMs(void*) {
-    Sleep(10);
-    PressKey(0x57);
-    return 0;
-}
-
-// Two W presses of the tool a moment apart (a watch's lock, then the next pick's start), or one whose
-// up is sent late: the second down must come after the first up, or the window that gets it sees an
-// auto-repeat and the W does nothing.
-TEST_F(PressKeyTest, PressesOfOneKeyFromTwoThreadsFollowEachOther) {
-    ASSERT_NE(StartThread(PressW), 0u);
-    ASSERT_NE(StartThread(PressWAfterTenMs), 0u);
-    const DWORD start = GetTickCount();
-    while (recorder.EventsOf(0x57).size() < 4 && GetTickCount() - start < 2000) desktop::HandleMessagesFor(1);
-    desktop::HandleMessagesFor(150);  // the threads' last waits, before the next case
-    const auto events = recorder.EventsOf(0x57);
-    ASSERT_EQ(events.size(), 4u);
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(events[i].message, static_cast<UINT>(i % 2 == 0 ? WM_KEYDOWN : WM_KEYUP));
-    }
-}
-
 // Once shutdown has begun, a pick's thread that only now gets to its W sends nothing, so the
 // process's end cannot cut a press in two. In a child: the refusal lasts for the process.
 QUORVEL_CHILD(PressAfterShutdownBegan) {
@@ -163,6 +140,83 @@ QUORVEL_CHILD(PressAfterShutdownBegan) {
 
 TEST(PressKeyAtShutdown, APressAfterTheRefusalSendsNothing) {
     const ChildResult child = RunChild("PressAfterShutdownBegan");
+    EXPECT_FALSE(child.timedOut);
+    EXPECT_EQ(child.exitCode, 0u);
+}
+
+// Two presses never overlap: a down sent while W is down reaches the game as a repeat, not a press.
+// Three threads and this one (the UI thread of a window) press at once.
+TEST_F(PressKeyTest, PressesOfAllThreadsGoOneAtATime) {
+    RawKeyRecorder raw;
+    ASSERT_TRUE(raw.registered());
+    for (int i = 0; i < 3; ++i) ASSERT_NE(StartThread(PressW), 0u);
+    while (raw.EventsOf(0x57).empty()) Sleep(1);
+    PressKey(0x57);
+    EXPECT_TRUE(WaitForPressesToRelease(1000));
+    desktop::HandleMessagesFor(150);
+
+    const auto events = raw.EventsOf(0x57);
+    ASSERT_EQ(events.size(), 8u);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].up, i % 2 == 1);
+        // Each press takes its 50 ms after the up before the next goes down (a timer tick's slack).
+        if (i % 2 == 0 && i > 0) {
+            EXPECT_GE(events[i].time - events[i - 1].time, 40u);
+        }
+    }
+}
+
+// On the UI thread the wait for its turn handles the thread's messages.
+TEST_F(PressKeyTest, APressWaitingForItsTurnHandlesMessages) {
+    constexpr WPARAM kPostedKey = VK_F13;
+    ASSERT_NE(StartThread(PressW), 0u);
+    while (recorder.CountDowns(0x57) == 0) desktop::HandleMessagesFor(1);
+    PostMessageW(recorder.hwnd(), WM_KEYDOWN, kPostedKey, 0);
+    PressKey(0x57);
+    desktop::HandleMessagesFor(150);
+
+    const auto posted = recorder.EventsOf(kPostedKey);
+    const auto w = recorder.EventsOf(0x57);
+    ASSERT_EQ(posted.size(), 1u);
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[2].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_LT(posted[0].time + 40, w[2].time) << "the message waited until this press went down";
+}
+
+// A press waiting for its turn when shutdown begins is refused, and the shutdown's wait counts it.
+std::atomic<bool> secondPressBegun{false};
+
+DWORD WINAPI BeginSecondPress(void*) {
+    secondPressBegun = true;
+    PressKey(0x57);
+    return 0;
+}
+
+DWORD WINAPI PressWLong(void*) {
+    PressKey(0x57, 500);
+    return 0;
+}
+
+QUORVEL_CHILD(PressWaitingAtShutdown) {
+    desktop::FreshKeyRecorder();
+    RawKeyRecorder raw;
+    StartThread(PressWLong);  // its turn lasts a second
+    while (raw.EventsOf(0x57).empty()) Sleep(1);
+    StartThread(BeginSecondPress);
+    while (!secondPressBegun) Sleep(1);
+    desktop::HandleMessagesFor(150);  // time enough for its down, were it not waiting for its turn
+    RefuseNewPresses();
+    const bool waitedFor = !WaitForPressesToRelease(0);
+    const bool released = WaitForPressesToRelease(2000);
+    desktop::HandleMessagesFor(600);
+    const auto events = raw.EventsOf(0x57);
+    const bool onePress = events.size() == 2 && !events[0].up && events[1].up;
+    return raw.registered() && waitedFor && released && onePress ? 0 : 1;
+}
+
+TEST(PressKeyAtShutdown, APressWaitingForItsTurnIsRefusedAndWaitedFor) {
+    const ChildResult child = RunChild("PressWaitingAtShutdown");
     EXPECT_FALSE(child.timedOut);
     EXPECT_EQ(child.exitCode, 0u);
 }

@@ -100,6 +100,32 @@ TEST(PracticeCycle, PressesAndTicksThroughRounds) {
     EXPECT_EQ(state.lastLock->card, Card::Yellow);
 }
 
+// As in the game: 6 s after W a cycle that was not locked ends, and W then casts nothing while it rests.
+TEST(PracticeCycle, AnUnlockedCycleEndsByItselfAndWRests) {
+    practice::PracticeState state;
+    state.periodMs = 700;
+    state.cooldownMs = 2000;
+    EXPECT_FALSE(practice::PressW(state, 0));
+    EXPECT_EQ(practice::NextCycleEventAt(state, 5700), 6000) << "the end comes before the next card (6300)";
+    EXPECT_EQ(practice::NextCycleEventAt(state, 100), 700);
+    EXPECT_TRUE(practice::AdvanceCycle(state, 5650));
+    EXPECT_FALSE(practice::AdvanceCycle(state, 5999));
+    EXPECT_TRUE(state.cycling);
+    EXPECT_TRUE(practice::AdvanceCycle(state, 6000));
+    EXPECT_FALSE(state.cycling);
+    EXPECT_EQ(state.tally.Total(), 0) << "an end locks nothing";
+
+    EXPECT_FALSE(practice::PressW(state, 7999));
+    EXPECT_FALSE(state.cycling) << "W rests";
+    EXPECT_FALSE(practice::PressW(state, 8000));
+    EXPECT_TRUE(state.cycling);
+    const auto lock = practice::PressW(state, 8300);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->card, Card::Blue);
+    EXPECT_FALSE(practice::PressW(state, 10299));
+    EXPECT_FALSE(state.cycling) << "W rests after a lock too";
+}
+
 TEST(PracticeCycle, CardColoursAreTheOnesTheToolLooksFor) {
     EXPECT_EQ(practice::CardColour(Card::Yellow), RGB(255, 243, 49));
     EXPECT_EQ(practice::CardColour(Card::Red), RGB(255, 48, 86));

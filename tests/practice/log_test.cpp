@@ -22,6 +22,10 @@ TEST(PracticeLog, LinesAsWrittenAndRead) {
     ASSERT_TRUE(start);
     EXPECT_EQ(start->kind, LogEvent::Kind::Start);
     EXPECT_EQ(start->cycleMs, 300);
+    const auto end = practice::ParseLogLine(practice::FormatEndLine(400));
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->kind, LogEvent::Kind::End);
+    EXPECT_EQ(end->cycleMs, 400);
 }
 
 TEST(PracticeLog, ForeignAndTornLinesAreNotEvents) {

@@ -59,7 +59,8 @@ TEST(PracticeOptions, ErrorsNameTheRangeAndTheValue) {
 
 TEST(PracticeOptions, TheLookOfAnotherClient) {
     const auto parsed = practice::ParseOptions(
-        {"--client", "1280x720", "--point", "593,653", "--colours", "40,90,230/220,40,70/240,200,20", "--jitter", "6"});
+        {"--client", "1280x720", "--point", "593,653", "--colours", "40,90,230/220,40,70/240,200,20", "--jitter", "6",
+         "--cooldown-ms", "3000"});
     ASSERT_EQ(parsed.error, "");
     const practice::PracticeLook& look = parsed.options.look;
     EXPECT_EQ(look.clientWidth, 1280);
@@ -70,6 +71,7 @@ TEST(PracticeOptions, TheLookOfAnotherClient) {
     EXPECT_EQ(look.colours[static_cast<int>(practice::Card::Red)], RGB(220, 40, 70));
     EXPECT_EQ(look.colours[static_cast<int>(practice::Card::Yellow)], RGB(240, 200, 20));
     EXPECT_EQ(look.jitter, 6);
+    EXPECT_EQ(look.cooldownMs, 3000);
     // What a starter passes gives the same look back, and no look options the default one.
     EXPECT_EQ(practice::ParseOptions(practice::LookArguments(look)).options.look, look);
     EXPECT_EQ(practice::ParseOptions({}).options.look, practice::PracticeLook{});
@@ -84,6 +86,7 @@ TEST(PracticeOptions, LooksThatCannotBe) {
         {"--colours", "1,2/4,5,6/7,8,9"}, {"--jitter", "51"},        {"--jitter", "-1"},
         {"--jitter"},                 {"--client", "1280x720"},       // the default point lies outside it
         {"--point", "1000,100"},      // outside the default client
+        {"--cooldown-ms", "60001"},   {"--cooldown-ms"},
     };
     for (const auto& args : refused) {
         std::string line;

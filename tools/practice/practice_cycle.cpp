@@ -77,6 +77,7 @@ bool IsFreshWPress(unsigned virtualKey, std::uint32_t keyData) {
 
 std::optional<Lock> PressW(PracticeState& state, std::int64_t nowMs) {
     if (!state.cycling) {
+        if (nowMs < state.restsUntilMs) return std::nullopt;
         state.cycling = true;
         state.cycleStartMs = nowMs;
         state.showing = Card::Blue;
@@ -86,6 +87,7 @@ std::optional<Lock> PressW(PracticeState& state, std::int64_t nowMs) {
     }
     const Lock lock{state.showing, nowMs - state.shownSinceMs, state.periodMs};
     state.cycling = false;
+    state.restsUntilMs = nowMs + state.cooldownMs;
     state.lastLock = lock;
     ++state.tally.locks[static_cast<int>(lock.card)];
     return lock;
@@ -93,12 +95,23 @@ std::optional<Lock> PressW(PracticeState& state, std::int64_t nowMs) {
 
 bool AdvanceCycle(PracticeState& state, std::int64_t nowMs) {
     if (!state.cycling) return false;
+    if (nowMs - state.cycleStartMs >= state.cycleEndMs) {
+        state.cycling = false;
+        state.restsUntilMs = nowMs + state.cooldownMs;
+        return true;
+    }
     const Card due = CardShowingAt(state.cycleStartMs, state.periodMs, nowMs);
     if (due == state.showing) return false;
     state.showing = due;
     state.shownSinceMs = nowMs;
     ++state.showings;
     return true;
+}
+
+std::int64_t NextCycleEventAt(const PracticeState& state, std::int64_t nowMs) {
+    const std::int64_t nextCard = NextChangeAt(state.cycleStartMs, state.periodMs, nowMs);
+    const std::int64_t end = state.cycleStartMs + state.cycleEndMs;
+    return nextCard < end ? nextCard : end;
 }
 
 }  // namespace practice

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "card/game_client_contract.h"
+
 namespace practice {
 
 // In the order the cycle shows them.
@@ -48,6 +50,10 @@ struct Tally {
 
 struct PracticeState {
     int periodMs = 500;
+    // As in the game: a cycle that W does not lock ends by itself, and W then rests a while.
+    std::int64_t cycleEndMs = game_client::kCardCycleMs;
+    int cooldownMs = 0;  // after a lock or an end, W casts nothing for this long
+    std::int64_t restsUntilMs = 0;
     bool cycling = false;
     std::int64_t cycleStartMs = 0;
     // What the window has put on the screen, and when: a lock takes the card the player saw,
@@ -59,10 +65,13 @@ struct PracticeState {
     Tally tally;
 };
 
-// A fresh W press: starts a cycle when none runs, otherwise locks the card on the screen and ends
-// the cycle. Gives the lock it made.
+// A fresh W press: starts a cycle when none runs and W is not resting, otherwise locks the card on
+// the screen and ends the cycle. Gives the lock it made.
 std::optional<Lock> PressW(PracticeState& state, std::int64_t nowMs);
-// Brings the card on the screen up to the cycle's time; true when it changed and must be repainted.
+// Brings the card on the screen up to the cycle's time, ending the cycle at its end; true when the
+// screen changed and must be repainted.
 bool AdvanceCycle(PracticeState& state, std::int64_t nowMs);
+// When AdvanceCycle next has something to do: the next card or the cycle's end.
+std::int64_t NextCycleEventAt(const PracticeState& state, std::int64_t nowMs);
 
 }  // namespace practice

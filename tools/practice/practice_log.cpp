@@ -38,6 +38,8 @@ std::string FormatLockLine(const Lock& lock) {
            " cycle_ms=" + std::to_string(lock.cycleMs) + "\r\n";
 }
 
+std::string FormatEndLine(int cycleMs) { return "end cycle_ms=" + std::to_string(cycleMs) + "\r\n"; }
+
 std::optional<LogEvent> ParseLogLine(std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     const std::size_t space = line.find(' ');
@@ -48,6 +50,10 @@ std::optional<LogEvent> ParseLogLine(std::string_view line) {
     LogEvent event;
     event.cycleMs = *cycleMs;
     if (word == "start") return event;
+    if (word == "end") {
+        event.kind = LogEvent::Kind::End;
+        return event;
+    }
     if (word != "lock") return std::nullopt;
     const auto card = FieldValue(line, "card");
     const auto shownMs = NumberField<std::int64_t>(line, "shown_ms");

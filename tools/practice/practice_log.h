@@ -1,7 +1,9 @@
 #pragma once
-// The practice client's log: one line per cycle start and per lock, for tests and benchmarks.
+// The practice client's log: one line per cycle start, per lock and per cycle that ended unlocked,
+// for tests and benchmarks.
 //   start cycle_ms=500
 //   lock card=yellow shown_ms=87 cycle_ms=500
+//   end cycle_ms=500
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +15,7 @@
 namespace practice {
 
 struct LogEvent {
-    enum class Kind { Start, Lock } kind = Kind::Start;
+    enum class Kind { Start, Lock, End } kind = Kind::Start;
     int cycleMs = 0;
     Card card = Card::Blue;     // locks only
     std::int64_t shownMs = 0;   // locks only
@@ -22,7 +24,8 @@ struct LogEvent {
 // Each line ends in CR LF.
 std::string FormatStartLine(int cycleMs);
 std::string FormatLockLine(const Lock& lock);
-// None for a line that is not one of the two forms (a torn or foreign line).
+std::string FormatEndLine(int cycleMs);
+// None for a line that is not one of the three forms (a torn or foreign line).
 std::optional<LogEvent> ParseLogLine(std::string_view line);
 
 }  // namespace practice

@@ -101,6 +101,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             const auto jitter = WholeNumber(value, kMaxJitter);
             if (!jitter) return refuse("how far each channel of a card may vary, " + Range(0, kMaxJitter));
             look.jitter = *jitter;
+        } else if (arg == "--cooldown-ms") {
+            const auto cooldown = WholeNumber(value, kMaxCooldownMs);
+            if (!cooldown) return refuse("how long W casts nothing after a cycle, " + Range(0, kMaxCooldownMs) + " ms");
+            look.cooldownMs = *cooldown;
         } else {
             parsed.error = "Unknown argument \"" + arg + "\".";
             return parsed;
@@ -125,7 +129,8 @@ std::vector<std::string> LookArguments(const PracticeLook& look) {
     return {"--client", std::to_string(look.clientWidth) + "x" + std::to_string(look.clientHeight),
             "--point",  std::to_string(look.pointX) + "," + std::to_string(look.pointY),
             "--colours", colours,
-            "--jitter", std::to_string(look.jitter)};
+            "--jitter", std::to_string(look.jitter),
+            "--cooldown-ms", std::to_string(look.cooldownMs)};
 }
 
 std::string UsageText() {
@@ -133,7 +138,7 @@ std::string UsageText() {
     return "QuorvelPractice: a stand-in for the game client, to try Quorvel without the game.\r\n"
            "\r\n"
            "Usage: QuorvelPractice.exe [--cycle-ms N] [--log FILE] [--client WxH] [--point X,Y]\r\n"
-           "                           [--colours R,G,B/R,G,B/R,G,B] [--jitter N]\r\n"
+           "                           [--colours R,G,B/R,G,B/R,G,B] [--jitter N] [--cooldown-ms N]\r\n"
            "  --cycle-ms N  how long each card shows, " + Range(kMinCycleMs, kMaxCycleMs) +
            " ms (default " + std::to_string(kDefaultCycleMs) + ")\r\n"
            "  --log FILE    append one line per cycle start and per lock to FILE\r\n"
@@ -145,8 +150,11 @@ std::string UsageText() {
            LookArguments(look)[5] + ")\r\n"
            "  --jitter N    each showing of a card varies every channel by 1 to N, " + Range(0, kMaxJitter) +
            " (default 0: the exact colours)\r\n"
+           "  --cooldown-ms N  after a cycle W casts nothing for N ms, " + Range(0, kMaxCooldownMs) +
+           " (default 0)\r\n"
            "\r\n"
-           "W starts the cycle blue, red, yellow; W again locks the card showing.\r\n"
+           "W starts the cycle blue, red, yellow; W again locks the card showing. A cycle that is not\r\n"
+           "locked ends after " + std::to_string(game_client::kCardCycleMs / 1000) + " s, as in the game.\r\n"
            "With Quorvel running, press 1 (yellow), 2 (red) or 3 (blue) in this window.\r\n";
 }
 

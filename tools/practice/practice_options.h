@@ -19,15 +19,18 @@ constexpr int kMaxCycleMs = 5000;
 // Clients from a small window to 4K; a variation beyond a few steps is another colour, not jitter.
 constexpr int kMinClientSide = 200, kMaxClientWidth = 3840, kMaxClientHeight = 2160;
 constexpr int kMaxJitter = 50;
+constexpr int kMaxCooldownMs = 60000;
 
 // How the client stands in for a game client: its client area's size, where the card shows, the
-// cards' colours and how much each showing of a card varies from its colour.
+// cards' colours, how much each showing of a card varies from its colour, and how long W rests after
+// a cycle.
 struct PracticeLook {
     int clientWidth = 1000, clientHeight = 860;
     int pointX = game_client::kCardPointX, pointY = game_client::kCardPointY;
     std::array<std::uint32_t, kCardCount> colours{CardColour(Card::Blue), CardColour(Card::Red),
                                                   CardColour(Card::Yellow)};  // in Card order
     int jitter = 0;
+    int cooldownMs = 0;
     friend bool operator==(const PracticeLook&, const PracticeLook&) = default;
 };
 

@@ -44,6 +44,7 @@ public:
     explicit PracticeWindow(PracticeWindowSettings settings)
         : look_(settings.look), log_(std::move(settings.log)), quitOnDestroy_(settings.quitOnDestroy) {
         state_.periodMs = settings.cycleMs;
+        state_.cooldownMs = settings.look.cooldownMs;
     }
 
 private:
@@ -90,21 +91,29 @@ void PracticeWindow::OnKeyDown(WPARAM key, LPARAM keyData) {
     if (const auto lock = PressW(state_, now)) {
         cycleTimer_.Stop();
         AppendToLog(FormatLockLine(*lock));
-    } else {
+    } else if (state_.cycling) {
         AppendToLog(FormatStartLine(state_.periodMs));
         ScheduleNextChange(now);
+    } else {
+        return;  // resting: the W cast nothing
     }
     Repaint();
 }
 
 void PracticeWindow::OnTimer() {
     const std::int64_t now = NowMs();
-    if (AdvanceCycle(state_, now)) Repaint();
-    ScheduleNextChange(now);
+    if (AdvanceCycle(state_, now)) {
+        if (!state_.cycling) {
+            cycleTimer_.Stop();
+            AppendToLog(FormatEndLine(state_.periodMs));
+        }
+        Repaint();
+    }
+    if (state_.cycling) ScheduleNextChange(now);
 }
 
 void PracticeWindow::ScheduleNextChange(std::int64_t nowMs) {
-    const std::int64_t dueInMs = NextChangeAt(state_.cycleStartMs, state_.periodMs, nowMs) - nowMs;
+    const std::int64_t dueInMs = NextCycleEventAt(state_, nowMs) - nowMs;
     cycleTimer_.Start(window(), kCycleTimerId, static_cast<UINT>(dueInMs < 1 ? 1 : dueInMs));
 }
 
@@ -146,7 +155,9 @@ void PracticeWindow::DrawScene(HDC dc, const RECT& client) {
     framework::SelectedObject font(dc, textFont_.get());
     DrawLine(dc, 40, 90, kDimTextColour,
              "W starts the card cycle: blue, red, yellow, ... each shown " + std::to_string(state_.periodMs) + " ms.");
-    DrawLine(dc, 40, 116, kDimTextColour, "W again locks the card showing.");
+    DrawLine(dc, 40, 116, kDimTextColour,
+             "W again locks the card showing; after " + std::to_string(state_.cycleEndMs / 1000) +
+                 " s the cycle ends by itself.");
     DrawLine(dc, 40, 142, kDimTextColour, "With Quorvel running, press 1 for yellow, 2 for red, 3 for blue.");
     DrawLine(dc, 40, 168, kDimTextColour,
              "Another resolution or HUD: right-click Quorvel's caption and choose Calibrate.");

@@ -1,0 +1,159 @@
+#include "card/calibration_steps.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+std::string Numbers(std::initializer_list<int> values) {
+    std::string text;
+    for (int value : values) text += (text.empty() ? "" : ", ") + std::to_string(value);
+    return text;
+}
+
+std::string ColourNumbers(CardColour c) { return Numbers({c.red, c.green, c.blue}); }
+
+std::pair<std::string, std::string> CardNames(CardHue card) {
+    switch (card) {
+    case CardHue::Yellow: return {"黄牌", "yellow"};
+    case CardHue::Red: return {"红牌", "red"};
+    case CardHue::Blue: return {"蓝牌", "blue"};
+    case CardHue::None: break;
+    }
+    return {};
+}
+
+std::string MissingText(const CardSearch& search) {
+    const auto [zh, en] = CardNames(search.card);
+    switch (search.missing) {
+    case CardsMissing::NotSeen: break;
+    case CardsMissing::ShowingMissed:
+        return "没能分辨出三张牌：" + zh + "出现时的颜色相差太远，一个容差容不下又不认错别的牌。什么都没有保存。按 F8 重来。\r\n" +
+               "Could not tell three cards apart: " + en +
+               " showed in colours too far apart for one tolerance that keeps the cards apart. Nothing was saved. "
+               "Press F8 to try again.";
+    case CardsMissing::TakenForCard:
+        return "没能分辨出三张牌：该点上一个不是牌的颜色会被当成" + zh + "。什么都没有保存。请指向卡牌图标的中间，按 F8 重来。\r\n" +
+               "Could not tell three cards apart: a colour at the point that is no card would be taken for " + en +
+               ". Nothing was saved. Point at the middle of the card icon and press F8 to try again.";
+    }
+    std::string chinese, english;
+    const std::pair<CardHue, bool> cards[] = {
+        {CardHue::Yellow, search.sawYellow}, {CardHue::Red, search.sawRed}, {CardHue::Blue, search.sawBlue}};
+    for (const auto& [card, seen] : cards) {
+        if (seen) continue;
+        chinese += (chinese.empty() ? "" : "、") + CardNames(card).first;
+        english += (english.empty() ? "" : ", ") + CardNames(card).second;
+    }
+    return "没能分辨出三张牌，没看到：" + chinese + "。什么都没有保存。按 F8 重来。\r\n" +
+           "Could not tell three cards apart; not seen: " + english + ". Nothing was saved. Press F8 to try again.";
+}
+
+}  // namespace
+
+CalibrationSteps::CalibrationSteps() { view_.status = "等待 F8 / Waiting for F8."; }
+
+bool CalibrationSteps::Tick(bool keyDown, const PointerPlace& place, std::uint64_t nowMs) {
+    const bool pressed = keyDown && !keyWasDown_;
+    keyWasDown_ = keyDown;
+    if (phase_ != Phase::Watching) {
+        if (pressed) TakePoint(place, nowMs);
+        return false;
+    }
+    if (nowMs - watchStartMs_ < kWatchMs) return true;
+    EndWatch();
+    return false;
+}
+
+bool CalibrationSteps::Sample(int watch, CardColour colour) {
+    if (phase_ != Phase::Watching || watch != watch_) return false;
+    samples_.push_back(colour);
+    return true;
+}
+
+void CalibrationSteps::TakePoint(const PointerPlace& place, std::uint64_t nowMs) {
+    if (place.where == PointerPlace::Where::Screen) {
+        view_.status = "游戏没有运行：找不到游戏客户端。请先启动游戏，再指向 W 卡牌图标按 F8。\r\n"
+                       "The game is not running: no game client was found. Start the game, then point at the W card "
+                       "icon and press F8.";
+        return;
+    }
+    if (place.where == PointerPlace::Where::OutsideClient || place.onOwnWindow) {
+        view_.status = "指针不在游戏客户端内（或在 Quorvel 自己的窗口上）：请指向 W 卡牌图标再按 F8。\r\n"
+                       "The pointer is outside the game client (or on a window of Quorvel's): point at the W card "
+                       "icon and press F8 again.";
+        return;
+    }
+    ++watch_;
+    pointX_ = place.x;
+    pointY_ = place.y;
+    samples_.clear();
+    found_.reset();
+    confirmed_.reset();
+    phase_ = Phase::Watching;
+    watchStartMs_ = nowMs;
+    view_ = {};
+    view_.rows[CalibrationView::kPoint] = "位置 / Point: " + Numbers({pointX_, pointY_});
+    view_.status = "请按 W 切牌：正在观察 5 秒…\r\nPress W to cycle the cards: watching for 5 s…";
+}
+
+void CalibrationSteps::EndWatch() {
+    const CardSearch search = FindCardColours(samples_);
+    // The tool presses no W while calibrating: the player's W ends the cycle, or the next pick's W
+    // would lock whatever card shows.
+    cycling_ = CardsStillCycling(samples_);
+    samples_.clear();
+    const std::string cycleNote =
+        cycling_ ? "\r\n牌还在切换：请在游戏里按 W 结束切牌。\r\nThe cards are still cycling: press W in the game to end the cycle."
+                 : "";
+    if (!search.found) {
+        phase_ = Phase::Pointing;
+        view_.status = MissingText(search) + cycleNote;
+        return;
+    }
+    found_ = search.found;
+    phase_ = Phase::Found;
+    view_.rows[CalibrationView::kYellow] = "黄牌 / Yellow: " + ColourNumbers(found_->yellow);
+    view_.rows[CalibrationView::kRed] = "红牌 / Red: " + ColourNumbers(found_->red);
+    view_.rows[CalibrationView::kBlue] = "蓝牌 / Blue: " + ColourNumbers(found_->blue);
+    view_.rows[CalibrationView::kTolerance] = "容差 / Tolerance: " + std::to_string(found_->tolerance);
+    view_.saveEnabled = true;
+    view_.status = "找到了三张牌。按“保存”写入 Quorvel.ini 并立即使用；按 F8 重来。\r\n"
+                   "Found the three cards. Save writes them to Quorvel.ini and uses them at once; F8 starts again." +
+                   cycleNote;
+}
+
+std::optional<CardSettings> CalibrationSteps::Confirm(const CardSettings& active) {
+    if (phase_ != Phase::Found) return std::nullopt;
+    confirmed_ = CalibratedSettings(active, pointX_, pointY_, *found_);
+    phase_ = Phase::Saved;
+    view_.saveEnabled = false;
+    return confirmed_;
+}
+
+void CalibrationSteps::Saved(bool written, const std::string& iniPath) {
+    if (!confirmed_) return;
+    if (written) {
+        view_.status = "已保存到 Quorvel.ini，并已生效。\r\nSaved to Quorvel.ini and in use now.";
+        return;
+    }
+    // The lines first: whoever reads the status then finds them there.
+    view_.copyText = CalibratedCardText(*confirmed_);
+    view_.status = "无法写入 " + iniPath + "。这些值在本次运行中已生效；要保留它们，请把下面几行手动复制到该文件：\r\n" +
+                   "Could not write " + iniPath + ". Quorvel uses these values until it closes; to keep them, "
+                   "copy these lines into that file by hand:";
+}
+
+std::string CalibrationSteps::PlaceText(const PointerPlace& place) {
+    const std::string text = "位置 / Position: " + Numbers({place.x, place.y});
+    switch (place.where) {
+    case PointerPlace::Where::Screen: return text + "  (屏幕 / screen: no game client)";
+    case PointerPlace::Where::InClient: return text + "  (游戏客户端 / game client)";
+    case PointerPlace::Where::OutsideClient: return text + "  (游戏客户端外 / outside the game client)";
+    }
+    return text;
+}
+
+std::string CalibrationSteps::ColourText(std::optional<CardColour> colour) {
+    return colour ? "颜色 / Colour: " + ColourNumbers(*colour) : "颜色 / Colour: —";
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The game's card cycle as Quorvel follows it, from the W presses that reach the game client and the
+// cards the sampler reads, and what a pick key does with it. Plain values only: no Windows header.
+
+#include <cstdint>
+
+struct CardCycle {
+    std::uint32_t startMs = 0;  // on a millisecond clock that may wrap
+    std::uint16_t number = 0;   // of the latest cycle started: a watch knows its own by it
+    bool running = false;       // until W ends it; its time is judged by CycleRuns
+    bool showedACard = false;   // yellow or red has shown since its start: the cast was real
+};
+
+// Started and not ended by W, younger than the game's cycle, and, until yellow or red has shown,
+// younger than a cast needs to show one (a W on cooldown casts nothing).
+bool CycleRuns(const CardCycle& cycle, std::uint32_t nowMs);
+// A W that went down while the game client was in front: it starts a cycle when none runs and
+// locks a card, which ends the cycle, when one does.
+CardCycle AfterWDown(CardCycle cycle, std::uint32_t nowMs);
+// A sample of the card point; yellow or red there shows the running cycle is real.
+CardCycle AfterSample(CardCycle cycle, std::uint32_t nowMs, bool yellowOrRedShows);
+
+// The cycle a watch is armed for; a watch whose W went to another window is armed for none.
+using WatchedCycle = std::int32_t;
+inline constexpr WatchedCycle kNoCycle = -1;
+
+struct PickStart {
+    bool pressW = false;
+    WatchedCycle watched = kNoCycle;
+    CardCycle cycle;  // as it is after the start
+};
+// A pick key. Inside a running cycle it presses no W (that W would lock whatever shows) and watches
+// that cycle. Outside one it presses W, which starts a cycle when the game client is in front.
+PickStart StartOfPick(CardCycle cycle, std::uint32_t nowMs, bool gameClientInFront);
+// A watch ends with the cycle it was armed for, so it never locks the next one; a watch armed for
+// none goes on.
+bool WatchGoesOn(const CardCycle& cycle, WatchedCycle watched, std::uint32_t nowMs);

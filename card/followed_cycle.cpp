@@ -1,0 +1,75 @@
+#include "card/followed_cycle.h"
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+
+#include "card/card_sampler.h"
+#include "util/press_key.h"
+
+namespace {
+
+// Held as its bytes: an atomic of a plain 64-bit value is lock-free with every compiler we build with.
+std::atomic<std::uint64_t> cardCycle{std::bit_cast<std::uint64_t>(CardCycle{})};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+// Quorvel's own W presses, from their counting in the cycle to their end: the W key's poll sees
+// their down and must not count it again.
+std::atomic<int> ownWPresses{0};
+
+std::uint32_t NowMs() { return static_cast<std::uint32_t>(GetTickCount64()); }
+
+bool GameClientInFront() {
+    const HWND gameClient = FindGameClient();
+    return gameClient && GetForegroundWindow() == gameClient;
+}
+
+// Gives the cycle the change worked out from its latest value, whichever thread changed it meanwhile.
+template <typename Change>
+void ChangeCycle(Change change) {
+    std::uint64_t seen = cardCycle.load();
+    while (!cardCycle.compare_exchange_weak(seen, std::bit_cast<std::uint64_t>(change(std::bit_cast<CardCycle>(seen))))) {
+    }
+}
+
+CardCycle CurrentCycle() { return std::bit_cast<CardCycle>(cardCycle.load()); }
+
+void CountWDown() {
+    if (GameClientInFront()) ChangeCycle([](CardCycle seen) { return AfterWDown(seen, NowMs()); });
+}
+
+void PressOwnW() {
+    ++ownWPresses;
+    PressKey(game_client::kCardCycleKey);
+    --ownWPresses;
+}
+
+}  // namespace
+
+PickStart StartOfPickNow() {
+    const bool gameClientInFront = GameClientInFront();
+    PickStart start;
+    ChangeCycle([&](CardCycle seen) {
+        start = StartOfPick(seen, NowMs(), gameClientInFront);
+        return start.cycle;
+    });
+    return start;
+}
+
+bool WatchedCycleGoesOn(WatchedCycle watched) { return WatchGoesOn(CurrentCycle(), watched, NowMs()); }
+
+void PressStartW() { PressOwnW(); }
+
+void PressLockW() {
+    CountWDown();
+    PressOwnW();
+}
+
+void FollowCycleBySample(const CardSample& sample, const CardSettings& settings) {
+    const bool yellowOrRed = !PickRuleHolds(CardPick::Blue, sample, settings);
+    ChangeCycle([yellowOrRed](CardCycle seen) { return AfterSample(seen, NowMs(), yellowOrRed); });
+}
+
+DWORD WINAPI FollowWKeyDown(void*) {
+    if (ownWPresses.load() == 0) CountWDown();
+    return 0;
+}

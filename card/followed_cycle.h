@@ -1,0 +1,27 @@
+#pragma once
+// The game's card cycle as Quorvel follows it (card/card_cycle.h): one value that the pick starts
+// change on their own threads and the watch ticks, the sampler and the W key's poll on the UI thread,
+// each change made whole on the latest value.
+
+#include <windows.h>
+
+#include "card/card_cycle.h"
+#include "card/pick_rule.h"
+#include "card/settings.h"
+
+// A pick key: whether it presses W and which cycle its watch is for. A W it presses is counted in
+// the cycle now, before it goes down, so that a key pressed meanwhile finds the cycle running.
+PickStart StartOfPickNow();
+// Whether a watch armed for that cycle still watches.
+bool WatchedCycleGoesOn(WatchedCycle watched);
+// Presses W for a start or a lock. A lock's W is counted in the cycle here; a start's was counted by
+// StartOfPickNow. The W key's poll does not count Quorvel's own W again.
+void PressStartW();
+void PressLockW();
+
+// The sampler's latest sample: yellow or red shows that the running cycle's cast was real (UI thread).
+void FollowCycleBySample(const CardSample& sample, const CardSettings& settings);
+
+// The W key's hotkey callback, called inside the poll: a W that the player presses with the game
+// client in front starts or ends a cycle, as Quorvel's own do.
+DWORD WINAPI FollowWKeyDown(void* hotkeyId);

@@ -1,0 +1,135 @@
+// The calibration's steps as the window forwards them: the key's ticks, the reads' answers, Save.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "card/calibration_steps.h"
+
+namespace {
+
+constexpr CardColour kResting{64, 64, 64};
+constexpr PointerPlace kOnTheIcon{593, 653, PointerPlace::Where::InClient};
+constexpr PointerPlace kBesideTheClient{-40, 10, PointerPlace::Where::OutsideClient};
+
+bool Says(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The cards cycling at the point: rest, two rounds of blue, red and yellow, rest.
+std::vector<CardColour> CycleSamples() {
+    std::vector<CardColour> samples(30, kResting);
+    for (int round = 0; round < 2; ++round) {
+        for (CardColour card : {game_client::kBlueCard, game_client::kRedCard, game_client::kYellowCard})
+            samples.insert(samples.end(), 25, card);
+    }
+    samples.insert(samples.end(), 30, kResting);
+    return samples;
+}
+
+// Takes the point at t = 0 with a fresh press; the watch's reads then answer with the samples (for
+// the watch given, the current one by default) and the watch ends at kWatchMs.
+void Calibrate(CalibrationSteps& steps, const std::vector<CardColour>& samples, int watchOffset = 0) {
+    steps.Tick(false, kOnTheIcon, 0);
+    steps.Tick(true, kOnTheIcon, 0);
+    ASSERT_EQ(steps.phase(), CalibrationSteps::Phase::Watching);
+    std::uint64_t now = 0;
+    for (CardColour sample : samples) {
+        now += 20;
+        ASSERT_TRUE(steps.Tick(false, {}, now)) << "a read is asked for while the watch goes on";
+        steps.Sample(steps.watch() + watchOffset, sample);
+    }
+    EXPECT_FALSE(steps.Tick(false, {}, CalibrationSteps::kWatchMs));
+}
+
+TEST(CalibrationSteps, TheKeyGoingDownTakesThePointInTheClientOnly) {
+    CalibrationSteps steps;
+    EXPECT_TRUE(Says(steps.View().status, "Waiting for F8"));
+    const struct {
+        PointerPlace place;
+        const char* saying;
+    } refusals[] = {
+        {{400, 300, PointerPlace::Where::Screen}, "The game is not running"},
+        {kBesideTheClient, "outside the game client"},
+        {{593, 653, PointerPlace::Where::InClient, true}, "on a window of Quorvel's"},
+    };
+    for (const auto& refusal : refusals) {
+        steps.Tick(false, refusal.place, 0);
+        steps.Tick(true, refusal.place, 0);
+        EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing);
+        EXPECT_TRUE(Says(steps.View().status, refusal.saying)) << steps.View().status;
+    }
+
+    steps.Tick(true, kOnTheIcon, 20);
+    EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing) << "held, not pressed again";
+    steps.Tick(false, kOnTheIcon, 40);
+    EXPECT_FALSE(steps.Tick(true, kOnTheIcon, 60));
+    ASSERT_EQ(steps.phase(), CalibrationSteps::Phase::Watching);
+    EXPECT_EQ(steps.pointX(), 593);
+    EXPECT_EQ(steps.pointY(), 653);
+    EXPECT_EQ(steps.View().rows[CalibrationView::kPoint], "位置 / Point: 593, 653");
+    EXPECT_FALSE(steps.View().saveEnabled);
+    EXPECT_TRUE(Says(steps.View().status, "watching for 5 s"));
+}
+
+TEST(CalibrationSteps, AWatchOfTheCycleFindsTheCardsAndSaveHandsThemOn) {
+    CalibrationSteps steps;
+    Calibrate(steps, CycleSamples());
+    ASSERT_EQ(steps.phase(), CalibrationSteps::Phase::Found) << steps.View().status;
+    const CalibrationView& found = steps.View();
+    EXPECT_EQ(found.rows[CalibrationView::kYellow], "黄牌 / Yellow: 255, 243, 49");
+    EXPECT_EQ(found.rows[CalibrationView::kRed], "红牌 / Red: 255, 48, 86");
+    EXPECT_EQ(found.rows[CalibrationView::kBlue], "蓝牌 / Blue: 52, 120, 255");
+    EXPECT_TRUE(Says(found.rows[CalibrationView::kTolerance], "Tolerance: "));
+    EXPECT_TRUE(found.saveEnabled);
+    EXPECT_TRUE(Says(found.status, "Found the three cards"));
+
+    CardSettings active;
+    active.redKey = 0x4B;
+    const std::optional<CardSettings> used = steps.Confirm(active);
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->pointX, 593);
+    EXPECT_EQ(used->yellow, game_client::kYellowCard);
+    EXPECT_EQ(used->redKey, 0x4B) << "keys are not the calibration's";
+    EXPECT_FALSE(steps.View().saveEnabled);
+    EXPECT_FALSE(steps.Confirm(active)) << "saved once";
+
+    CalibrationSteps refused = steps;
+    steps.Saved(true, "C:\\Quorvel\\Quorvel.ini");
+    EXPECT_TRUE(Says(steps.View().status, "Saved to Quorvel.ini"));
+    EXPECT_TRUE(steps.View().copyText.empty());
+    refused.Saved(false, "C:\\游戏\\Quorvel.ini");
+    EXPECT_EQ(refused.View().copyText, CalibratedCardText(*used));
+    EXPECT_TRUE(Says(refused.View().status, "Could not write C:\\游戏\\Quorvel.ini.")) << refused.View().status;
+
+    // The key starts again from any outcome.
+    steps.Tick(true, kOnTheIcon, 10000);
+    EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Watching);
+    EXPECT_FALSE(steps.found());
+    EXPECT_TRUE(steps.View().rows[CalibrationView::kYellow].empty());
+}
+
+TEST(CalibrationSteps, WithoutTheCardsItSaysWhatWasMissingAndSavesNothing) {
+    const std::vector<CardColour> cycle = CycleSamples();
+    const struct {
+        const char* name;
+        std::vector<CardColour> samples;
+        int watchOffset;
+        const char* saying;
+    } cases[] = {
+        {"the icon at rest", std::vector<CardColour>(200, kResting), 0, "not seen: yellow, red, blue"},
+        {"answers of an earlier watch", cycle, -1, "not seen: yellow, red, blue"},
+        {"a cycle still going at the end", std::vector<CardColour>(cycle.begin(), cycle.end() - 40), 0, "still cycling"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalibrationSteps steps;
+        Calibrate(steps, c.samples, c.watchOffset);
+        EXPECT_TRUE(Says(steps.View().status, c.saying)) << steps.View().status;
+        EXPECT_EQ(steps.View().saveEnabled, steps.phase() == CalibrationSteps::Phase::Found);
+    }
+    CalibrationSteps steps;
+    Calibrate(steps, std::vector<CardColour>(200, kResting));
+    EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing);
+    EXPECT_FALSE(steps.Confirm(CardSettings{}));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The card cycle as the tool follows it: what starts and ends one, and what a pick key does inside
+// and outside one.
+#include <gtest/gtest.h>
+
+#include "card/card_cycle.h"
+#include "card/game_client_contract.h"
+
+namespace {
+
+using game_client::kCardCycleMs;
+using game_client::kCastShowsACardMs;
+
+constexpr std::uint32_t kStart = 10'000;
+
+CardCycle Running(bool showedACard, std::uint32_t startMs = kStart, std::uint16_t number = 7) {
+    return {startMs, number, true, showedACard};
+}
+
+TEST(CardCycle, RunsUntilItsTimeOrUntilACastThatShowsNoCardIsOverdue) {
+    struct Case {
+        const char* name;
+        CardCycle cycle;
+        std::uint32_t nowMs;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"none started", CardCycle{}, kStart, false},
+        {"just cast", Running(false), kStart, true},
+        {"no card yet, just in time", Running(false), kStart + kCastShowsACardMs - 1, true},
+        {"no card in time: W was on cooldown", Running(false), kStart + kCastShowsACardMs, false},
+        {"a card showed, near its end", Running(true), kStart + kCardCycleMs - 1, true},
+        {"a card showed, at its end", Running(true), kStart + kCardCycleMs, false},
+        {"ended by W", {kStart, 7, false, true}, kStart + 100, false},
+        {"across a wrap of the clock", Running(true, 0xFFFFFF00u), 0x100, true},
+        {"across a wrap, at its end", Running(true, 0xFFFFFF00u), 0xFFFFFF00u + kCardCycleMs, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CycleRuns(c.cycle, c.nowMs), c.runs);
+    }
+}
+
+TEST(CardCycle, AWStartsACycleWhenNoneRunsAndEndsTheRunningOne) {
+    const CardCycle started = AfterWDown(CardCycle{}, kStart);
+    EXPECT_TRUE(CycleRuns(started, kStart));
+    EXPECT_EQ(started.number, 1);
+    EXPECT_EQ(started.startMs, kStart);
+    EXPECT_FALSE(started.showedACard);
+
+    const CardCycle ended = AfterWDown(Running(true), kStart + 800);
+    EXPECT_FALSE(CycleRuns(ended, kStart + 800));
+    EXPECT_EQ(ended.number, 7);
+
+    // A cycle past its time, or a cast that showed no card, is not running: the W casts again.
+    for (const CardCycle& over : {Running(true, kStart - kCardCycleMs), Running(false, kStart - kCastShowsACardMs)}) {
+        const CardCycle next = AfterWDown(over, kStart);
+        EXPECT_TRUE(CycleRuns(next, kStart));
+        EXPECT_EQ(next.number, 8);
+        EXPECT_EQ(next.startMs, kStart);
+    }
+    EXPECT_EQ(AfterWDown(Running(true, kStart, 0xFFFF), kStart + kCardCycleMs).number, 0) << "the number wraps";
+}
+
+TEST(CardCycle, OnlyYellowOrRedInTheRunningCycleShowsTheCastWasReal) {
+    const std::uint32_t soon = kStart + 500, late = kStart + kCastShowsACardMs;
+    EXPECT_TRUE(CycleRuns(AfterSample(Running(false), soon, true), late));
+    EXPECT_FALSE(CycleRuns(AfterSample(Running(false), soon, false), late)) << "blue alone";
+    EXPECT_FALSE(AfterSample(Running(false), late, true).showedACard) << "too late: the cast was on cooldown";
+    EXPECT_FALSE(AfterSample(CardCycle{}, soon, true).showedACard) << "a card with no cycle";
+    EXPECT_FALSE(AfterSample({kStart, 7, false, false}, soon, true).showedACard) << "after W ended it";
+}
+
+TEST(CardCycle, APickKeyInsideACycleWatchesItWithoutAW) {
+    struct Case {
+        const char* name;
+        CardCycle cycle;
+        bool gameClientInFront;
+        bool pressW;
+        WatchedCycle watched;
+        bool runsAfter;
+    };
+    const Case cases[] = {
+        {"no cycle: W casts one", CardCycle{}, true, true, 1, true},
+        {"inside a cycle: no W, the same cycle", Running(false), true, false, 7, true},
+        {"inside a cycle, another window in front", Running(true), false, false, 7, true},
+        {"after a cycle's time: W casts the next", Running(true, kStart - kCardCycleMs), true, true, 8, true},
+        {"a W on cooldown: the next key casts again", Running(false, kStart - kCastShowsACardMs), true, true, 8, true},
+        {"no cycle, the W goes to another window", {kStart, 7, false, true}, false, true, kNoCycle, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PickStart start = StartOfPick(c.cycle, kStart, c.gameClientInFront);
+        EXPECT_EQ(start.pressW, c.pressW);
+        EXPECT_EQ(start.watched, c.watched);
+        EXPECT_EQ(CycleRuns(start.cycle, kStart), c.runsAfter);
+    }
+}
+
+TEST(CardCycle, AWatchEndsWithItsCycle) {
+    const CardCycle cycle = Running(true);
+    const std::uint32_t soon = kStart + 300;
+    EXPECT_TRUE(WatchGoesOn(cycle, 7, soon));
+    EXPECT_FALSE(WatchGoesOn(cycle, 6, soon)) << "armed for an earlier cycle";
+    EXPECT_FALSE(WatchGoesOn(AfterWDown(cycle, soon), 7, soon)) << "W locked a card";
+    EXPECT_FALSE(WatchGoesOn(cycle, 7, kStart + kCardCycleMs)) << "the cycle's time is over";
+    EXPECT_FALSE(WatchGoesOn(AfterWDown(AfterWDown(cycle, soon), soon + 400), 7, soon + 400)) << "the next cycle";
+    EXPECT_TRUE(WatchGoesOn(CardCycle{}, kNoCycle, soon)) << "armed for no cycle";
+    EXPECT_TRUE(WatchGoesOn(cycle, kNoCycle, soon));
+}
+
+}  // namespace

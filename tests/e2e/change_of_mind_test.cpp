@@ -1,0 +1,110 @@
+// A player who changes their mind within a card cycle: Quorvel.exe against the practice client (its
+// cycle blue, red, yellow, each 500 ms, ending after 6 s as the game's does), keys pressed as a
+// keyboard sends them. The latest key is the one whose card locks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/practice/practice_driver.h"
+
+using practice::Card;
+
+namespace {
+
+constexpr int kCycleMs = 500;
+constexpr DWORD kHoldMs = 100;
+// A whole cycle and more after the last key: every card has shown for its watch.
+constexpr DWORD kLastLockMs = 3 * kCycleMs + 1500;
+// After the last lock: long enough for a further, wrong lock to show.
+constexpr DWORD kNoFurtherLockMs = 3 * kCycleMs;
+
+struct Press {
+    BYTE key;
+    DWORD atMs;  // from the first key going down
+};
+
+std::string Describe(const std::vector<practice::LogEvent>& locks) {
+    std::string text;
+    for (const auto& lock : locks) text += std::string(text.empty() ? "" : ", ") + practice::CardName(lock.card);
+    return text.empty() ? "none" : text;
+}
+
+class ChangeOfMind : public testing::Test {
+protected:
+    void Start(const practice::PracticeLook& look = {}) {
+        tool_ = practice::StartTool();
+        ASSERT_TRUE(tool_) << "Quorvel.exe did not start beside the test";
+        client_ = practice::StartPracticeClient(kCycleMs, log_.path(), look);
+        ASSERT_TRUE(client_) << "QuorvelPractice.exe did not start beside the test";
+    }
+    // Plays the keys in the client and gives every lock that follows.
+    std::vector<practice::LogEvent> LocksAfter(const std::vector<Press>& presses, std::size_t expected) {
+        EXPECT_TRUE(practice::BringToForeground(client_->window));
+        reader_.SkipToEnd();
+        const ULONGLONG begin = GetTickCount64();
+        for (const Press& press : presses) {
+            const ULONGLONG due = begin + press.atMs;
+            const ULONGLONG now = GetTickCount64();
+            if (due > now) practice::Wait(static_cast<DWORD>(due - now));
+            practice::PressKey(press.key, kHoldMs);
+        }
+        std::vector<practice::LogEvent> locks;
+        while (locks.size() < expected) {
+            const auto lock = reader_.NextLock(kLastLockMs);
+            if (!lock) return locks;
+            locks.push_back(*lock);
+        }
+        if (const auto further = reader_.NextLock(kNoFurtherLockMs)) locks.push_back(*further);
+        return locks;
+    }
+
+    practice::TemporaryFile log_{"qmind"};
+    practice::PracticeLogReader reader_{log_.path()};
+    std::optional<practice::RunningTool> tool_;
+    std::optional<practice::PracticeClient> client_;
+};
+
+TEST_F(ChangeOfMind, TheLatestKeyInACycleLocksItsCard) {
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        std::vector<Card> locks;
+    };
+    const Case cases[] = {
+        {"1, then 2 after 150 ms", {{'1', 0}, {'2', 150}}, {Card::Red}},
+        {"1, then 2 after 300 ms", {{'1', 0}, {'2', 300}}, {Card::Red}},
+        {"1, then 2 after 600 ms (red shows)", {{'1', 0}, {'2', 600}}, {Card::Red}},
+        {"2, then 1 after 300 ms", {{'2', 0}, {'1', 300}}, {Card::Yellow}},
+        {"2, then 1 after 150 ms", {{'2', 0}, {'1', 150}}, {Card::Yellow}},
+        {"1 twice", {{'1', 0}, {'1', 300}}, {Card::Yellow}},
+        {"1, then 3 while blue shows", {{'1', 0}, {'3', 200}}, {Card::Blue}},
+        {"1, then 3 while red shows: the next blue", {{'1', 0}, {'3', 700}}, {Card::Blue}},
+        // The player's own W locks blue; 2 then casts a new cycle rather than waiting in the old one.
+        {"1, the player's W, then 2", {{'1', 0}, {'W', 300}, {'2', 1500}}, {Card::Blue, Card::Red}},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto locks = LocksAfter(c.presses, c.locks.size());
+        std::vector<Card> cards;
+        for (const auto& lock : locks) cards.push_back(lock.card);
+        EXPECT_EQ(cards, c.locks) << "locked: " << Describe(locks) << "; the client logged:\n" << log_.Contents();
+        practice::Wait(400);
+    }
+}
+
+// W rests after a lock, as on cooldown in the game: the W of a key pressed then casts nothing, no card
+// shows, and the next key casts again.
+TEST_F(ChangeOfMind, AKeyWhileWRestsIsStartedAgainByTheNextKey) {
+    practice::PracticeLook look;
+    look.cooldownMs = 2000;
+    Start(look);
+    const auto locks = LocksAfter({{'1', 0}, {'2', 1700}, {'2', 3800}}, 2);
+    std::vector<Card> cards;
+    for (const auto& lock : locks) cards.push_back(lock.card);
+    EXPECT_EQ(cards, (std::vector<Card>{Card::Yellow, Card::Red}))
+        << "locked: " << Describe(locks) << "; the client logged:\n" << log_.Contents();
+}
+
+}  // namespace
