@@ -34,6 +34,8 @@ void UseSettings(const CardSettings& settings);
 struct SettingsProblem {
     std::string section, key, value;
     std::string allowedChinese, allowedEnglish;
+    // Why a value that reads cannot work, and what became of the key; empty when it does not read.
+    std::string whyChinese, whyEnglish;
 };
 
 // The value of a key of a section, as the file has it; none when the key is not there.
@@ -42,3 +44,8 @@ using SettingLookup = std::function<std::optional<std::string>(std::string_view 
 CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProblem>& problems);
 // One message for all of them.
 framework::PlayerMessage ProblemsMessage(const std::vector<SettingsProblem>& problems);
+
+// The keys that pick a card, for the player: "3 for yellow, 2 for red and 0x4C for blue" and
+// "3（黄牌）、2（红牌）、0x4C（蓝牌）"; a pick with no key is left out.
+std::string PickKeysEnglish(const CardSettings& settings);
+std::string PickKeysChinese(const CardSettings& settings);
