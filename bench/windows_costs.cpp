@@ -38,7 +38,10 @@ constexpr DWORD kWineCacheMs = 50;
 constexpr int kCardTimesMs[] = {500, 300};
 constexpr DWORD kIdleMs = 5000;
 constexpr DWORD kFirstWTimeoutMs = 1000;
-constexpr DWORD kCalibrationWatchMs = 5000;
+// A calibration watch lasts 5 s; F8 starts the next one a little after.
+constexpr DWORD kCalibrationWatchMs = 5200;
+// A blue tap's watch locks at its first tick, whatever shows.
+constexpr DWORD kBlueLockTimeoutMs = 2000;
 constexpr DWORD kAfterPickMs = 400;
 
 struct Options {
@@ -258,8 +261,7 @@ public:
         counters_.StartMeasure();
         ULONGLONG watchStarted = 0;
         for (int i = 0; i < options_.taps; ++i) {
-            // A watch lasts 5 s; F8 then starts the next one.
-            if (GetTickCount64() - watchStarted > kCalibrationWatchMs + 200) {
+            if (GetTickCount64() - watchStarted > kCalibrationWatchMs) {
                 practice::PressKey(static_cast<BYTE>(kTakePointKey));
                 watchStarted = GetTickCount64();
             }
@@ -285,14 +287,14 @@ private:
                 counters_.PollsPerSecond(), counters_.ScreenReadsPerSecond()};
     }
 
-    // A blue pick's tap: true when the tool's W started the cycle. The watch locks at its first tick.
+    // A blue pick's tap: true when the tool's W started the cycle.
     bool Tap(DWORD holdMs) {
         reader_.SkipToEnd();
         practice::BringToForeground(client_->window);
         practice::PressKey(practice::HotkeyFor(Card::Blue), holdMs);
         const auto start = reader_.NextEvent(kFirstWTimeoutMs);
         const bool seen = start && start->kind == practice::LogEvent::Kind::Start;
-        if (seen) reader_.NextLock(2000);
+        if (seen) reader_.NextLock(kBlueLockTimeoutMs);
         practice::Wait(kAfterPickMs);
         return seen;
     }

@@ -45,14 +45,14 @@ TEST(CalibrationEntry, OpensOneCalibrationWindowOwnedByTheWindow) {
     EXPECT_EQ(CalibrationWindowsOfThisProcess(), 1);
 
     // With no game client, F8 takes no point and says why.
-    practice::PressKey(static_cast<BYTE>(kTakePointKey));
-    practice::Wait(200);
-    EXPECT_NE(practice::StaticTexts(calibration).find("The game is not running"), std::string::npos)
+    EXPECT_TRUE(practice::HoldKeyUntil(
+        static_cast<BYTE>(kTakePointKey),
+        [&] { return practice::StaticTexts(calibration).find("The game is not running") != std::string::npos; }, 2000))
         << practice::StaticTexts(calibration);
 
     // The calibration goes with its window, and the window's own commands still work.
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(IsWindow(window));
-    for (int wait = 0; wait < 100 && IsWindow(calibration); ++wait) practice::Wait(20);
+    for (int wait = 0; wait < 250 && IsWindow(calibration); ++wait) practice::Wait(20);  // about 2 s under Wine
     EXPECT_FALSE(IsWindow(calibration));
 }
