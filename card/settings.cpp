@@ -1,6 +1,7 @@
 #include "card/settings.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -73,28 +74,59 @@ std::optional<std::uint8_t> KeyCode(std::string_view text) {
     return static_cast<std::uint8_t>(*code);
 }
 
-struct Reader {
-    const SettingLookup& lookup;
-    std::vector<SettingsProblem>& problems;
-
-    // Puts the key's value in when it is there and reads; reports it when it is there and does not.
-    template <typename Value, typename Parse>
-    void Read(std::string_view section, std::string_view key, Value& target, Parse parse, const char* allowedChinese,
-              const char* allowedEnglish) {
-        const auto text = lookup(section, key);
-        if (!text) return;
-        if (const auto value = parse(*text)) {
-            target = *value;
-            return;
-        }
-        problems.push_back({std::string(section), std::string(key), *text, allowedChinese, allowedEnglish});
+std::string Joined(std::initializer_list<int> values) {
+    std::string text;
+    for (int value : values) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(value);
     }
-};
+    return text;
+}
+
+std::string ColourText(CardColour c) { return Joined({c.red, c.green, c.blue}); }
 
 constexpr char kColourChinese[] = "R,G,B，每项为 0 到 255 的整数";
 constexpr char kColourEnglish[] = "R,G,B, each a whole number from 0 to 255";
 constexpr char kKeyChinese[] = "虚拟键码 1 到 254（十进制或 0x 开头的十六进制），不可为 W (0x57)";
 constexpr char kKeyEnglish[] = "a virtual-key code from 1 to 254, decimal or 0x-hex, not W (0x57)";
+
+// Reads what parse gives into the member.
+template <auto member, auto parse>
+bool ReadInto(std::string_view text, CardSettings& settings) {
+    const auto value = parse(text);
+    if (value) settings.*member = *value;
+    return value.has_value();
+}
+
+bool ReadPoint(std::string_view text, CardSettings& settings) {
+    const auto point = NumberList<2>(text, {kLargestX, kLargestY});
+    if (!point) return false;
+    settings.pointX = (*point)[0];
+    settings.pointY = (*point)[1];
+    return true;
+}
+
+std::optional<std::int32_t> Tolerance(std::string_view text) { return WholeNumber(text, kLargestTolerance); }
+std::optional<std::int32_t> TimeoutSeconds(std::string_view text) { return WholeNumber(text, kLongestTimeoutSeconds); }
+
+const std::vector<SettingEntry> kEntries = {
+    {kCardSection, "Point", ReadPoint,
+     [](const CardSettings& s) { return Joined({s.pointX, s.pointY}); },
+     "X,Y，X 为 0 到 7679、Y 为 0 到 4319 的整数（游戏客户区内的像素）",
+     "X,Y in client pixels of the game client, X from 0 to 7679 and Y from 0 to 4319"},
+    {kCardSection, "Yellow", ReadInto<&CardSettings::yellow, Colour>,
+     [](const CardSettings& s) { return ColourText(s.yellow); }, kColourChinese, kColourEnglish},
+    {kCardSection, "Red", ReadInto<&CardSettings::red, Colour>, [](const CardSettings& s) { return ColourText(s.red); },
+     kColourChinese, kColourEnglish},
+    {kCardSection, "Tolerance", ReadInto<&CardSettings::tolerance, Tolerance>,
+     [](const CardSettings& s) { return std::to_string(s.tolerance); }, "0 到 255 的整数（0 为精确匹配）",
+     "a whole number from 0 (exact) to 255"},
+    {kCardSection, "WatchTimeout", ReadInto<&CardSettings::watchTimeoutSeconds, TimeoutSeconds>, nullptr,
+     "秒数，0（永不）到 3600 的整数", "seconds, a whole number from 0 (never) to 3600"},
+    {kKeysSection, "Yellow", ReadInto<&CardSettings::yellowKey, KeyCode>, nullptr, kKeyChinese, kKeyEnglish},
+    {kKeysSection, "Red", ReadInto<&CardSettings::redKey, KeyCode>, nullptr, kKeyChinese, kKeyEnglish},
+    {kKeysSection, "Blue", ReadInto<&CardSettings::blueKey, KeyCode>, nullptr, kKeyChinese, kKeyEnglish},
+};
 
 }  // namespace
 
@@ -102,26 +134,16 @@ const CardSettings& ActiveSettings() { return active; }
 
 void UseSettings(const CardSettings& settings) { active = settings; }
 
+const std::vector<SettingEntry>& SettingEntries() { return kEntries; }
+
 CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProblem>& problems) {
     CardSettings settings;
-    Reader reader{lookup, problems};
-    std::array<std::int32_t, 2> point{settings.pointX, settings.pointY};
-    reader.Read("Card", "Point", point, [](std::string_view text) { return NumberList<2>(text, {kLargestX, kLargestY}); },
-                "X,Y，X 为 0 到 7679、Y 为 0 到 4319 的整数（游戏客户区内的像素）",
-                "X,Y in client pixels of the game client, X from 0 to 7679 and Y from 0 to 4319");
-    settings.pointX = point[0];
-    settings.pointY = point[1];
-    reader.Read("Card", "Yellow", settings.yellow, Colour, kColourChinese, kColourEnglish);
-    reader.Read("Card", "Red", settings.red, Colour, kColourChinese, kColourEnglish);
-    reader.Read("Card", "Tolerance", settings.tolerance,
-                [](std::string_view text) { return WholeNumber(text, kLargestTolerance); },
-                "0 到 255 的整数（0 为精确匹配）", "a whole number from 0 (exact) to 255");
-    reader.Read("Card", "WatchTimeout", settings.watchTimeoutSeconds,
-                [](std::string_view text) { return WholeNumber(text, kLongestTimeoutSeconds); },
-                "秒数，0（永不）到 3600 的整数", "seconds, a whole number from 0 (never) to 3600");
-    reader.Read("Keys", "Yellow", settings.yellowKey, KeyCode, kKeyChinese, kKeyEnglish);
-    reader.Read("Keys", "Red", settings.redKey, KeyCode, kKeyChinese, kKeyEnglish);
-    reader.Read("Keys", "Blue", settings.blueKey, KeyCode, kKeyChinese, kKeyEnglish);
+    // A key that is there and does not read is reported and keeps its default.
+    for (const SettingEntry& entry : kEntries) {
+        const auto text = lookup(entry.section, entry.key);
+        if (text && !entry.read(*text, settings))
+            problems.push_back({entry.section, entry.key, *text, entry.allowedChinese, entry.allowedEnglish});
+    }
     return settings;
 }
 
