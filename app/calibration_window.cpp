@@ -63,10 +63,10 @@ struct Pointer {
     PointerPlace place;
 };
 
-// On one of this process's visible top-level windows (the panel, this window): no card shows there,
-// whatever lies under it.
-bool OnOwnWindow(POINT screen) {
-    for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, nullptr, nullptr));) {
+// On one of this process's visible top-level windows over the game client (the panel, this window):
+// no card shows there, whatever lies under it. Top-level windows come from the top down.
+bool OnOwnWindowOverClient(POINT screen, HWND client) {
+    for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, nullptr, nullptr)) && window != client;) {
         DWORD processId = 0;
         GetWindowThreadProcessId(window, &processId);
         RECT box{};
@@ -81,7 +81,8 @@ Pointer LocatePointer() {
     Pointer pointer;
     GetCursorPos(&pointer.screen);
     POINT point = pointer.screen;
-    if (HWND client = FindGameClient()) {
+    HWND client = FindGameClient();
+    if (client) {
         ScreenToClient(client, &point);
         RECT area{};
         GetClientRect(client, &area);
@@ -89,7 +90,7 @@ Pointer LocatePointer() {
     }
     pointer.place.x = point.x;
     pointer.place.y = point.y;
-    pointer.place.onOwnWindow = OnOwnWindow(pointer.screen);
+    pointer.place.onOwnWindow = OnOwnWindowOverClient(pointer.screen, client);
     return pointer;
 }
 

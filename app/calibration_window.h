@@ -8,11 +8,13 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "card/calibration.h"  // kTakePointKey
+
 // The system-menu entry and its command (below 0xF000 and a multiple of 16, as the system's own).
 inline constexpr char kCalibrateMenuText[] = "校准 / Calibrate…";
 inline constexpr UINT kCalibrateCommand = 0x0CA0;
-// The key that takes the point: none the game or the picks use.
-inline constexpr UINT kTakePointKey = VK_F8;
 inline constexpr wchar_t kCalibrationWindowClass[] = L"QuorvelCalibration";
 // Controls a player (and a test) finds in it.
 inline constexpr int kCalibrationSaveButtonId = 101;

@@ -24,6 +24,7 @@ void OnMainWindowCreated() {
     EnableSkinAero();
     ApplyBuiltInSkin(2);
     const CardSettings& settings = ActiveSettings();
+    NameHotkeysInUse(PickKeysChinese(settings), PickKeysEnglish(settings));
     AddHotkey(StartYellowPick, settings.yellowKey);
     AddHotkey(StartRedPick, settings.redKey);
     AddHotkey(StartBluePick, settings.blueKey);

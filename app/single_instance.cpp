@@ -55,6 +55,15 @@ void AskTheCopyWithHigherRights() {
     framework::WaitUntilWarningsRead();
 }
 
+// Every copy opens the request before it takes the name, and keeps it: a request that some other
+// process holds open is a copy's, one whose panel is not there yet (still starting on a busy machine).
+// It finds the request set when its loop runs. This start's own handle is given up to see it.
+bool ACopyHoldsTheRequest() {
+    showRequest.reset();
+    showRequest.reset(OpenEventW(SYNCHRONIZE, FALSE, kShowRequestName));
+    return static_cast<bool>(showRequest);
+}
+
 // The name is held, and no copy answers: another program's doing, unless a panel of Quorvel is there
 // (a copy inside a drag or a modal loop takes the request late).
 void EndUnlessAPanelRuns(const wchar_t* name) {
@@ -82,7 +91,7 @@ bool BecomeSingleInstance() {
     if (!showRequest || !instance) return true;
     if (!Owns(WaitForSingleObject(instance.get(), 0))) {
         const Answer answer = AskTheRunningOne();
-        if (answer == Answer::NotTaken) EndUnlessAPanelRuns(kInstanceName);
+        if (answer == Answer::NotTaken && !ACopyHoldsTheRequest()) EndUnlessAPanelRuns(kInstanceName);
         if (answer != Answer::TookOver) return false;
     }
     framework::WatchInMessageLoop(showRequest.get(), OnShowRequested);

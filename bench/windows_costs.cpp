@@ -3,8 +3,9 @@
 // waiting --read-ms (20) and timers, sleeps and timed waits on the 15.625 ms system tick. Both runs
 // are of the same patched copy of the exe, so the counting is the same in both. Prints taps seen by
 // how long they were held, picks right and the worst reaction per card at two card times, the longest
-// gap between two polls of the keys and the UI thread's wake-ups a second, idle, while picking and
-// with the calibration window open (pointing, then watching).
+// gap between two polls of the keys, how often the keys are polled and the screen read, and the UI
+// thread's wake-ups a second, idle, while picking and with the calibration window open (pointing,
+// then watching).
 //
 //   bench_windows_costs [--taps N] [--picks N] [--read-ms N] [--tool PATH] [--idle]
 //
@@ -37,7 +38,10 @@ constexpr DWORD kWineCacheMs = 50;
 constexpr int kCardTimesMs[] = {500, 300};
 constexpr DWORD kIdleMs = 5000;
 constexpr DWORD kFirstWTimeoutMs = 1000;
-constexpr DWORD kCalibrationWatchMs = 5000;
+// A calibration watch lasts 5 s; F8 starts the next one a little after.
+constexpr DWORD kCalibrationWatchMs = 5200;
+// A blue tap's watch locks at its first tick, whatever shows.
+constexpr DWORD kBlueLockTimeoutMs = 2000;
 constexpr DWORD kAfterPickMs = 400;
 
 struct Options {
@@ -155,31 +159,38 @@ public:
     ~Counters() {
         if (view_) UnmapViewOfFile(view_);
     }
-    const cost_model::Counters& operator*() const { return *view_; }
     void StartMeasure() {
         InterlockedIncrement(&view_->epoch);
         wakeUps_ = view_->uiWakeUps;
         waitReturns_ = view_->uiWaitReturns;
+        screenReads_ = view_->screenReads;
         started_ = GetTickCount64();
         polls_.clear();
         for (const auto& reader : view_->readers) polls_[reader.threadId] = reader.polls;
     }
     double WakeUpsPerSecond() const { return PerSecond(view_->uiWakeUps - wakeUps_); }
     double WaitReturnsPerSecond() const { return PerSecond(view_->uiWaitReturns - waitReturns_); }
-    // The longest gap of the thread that polled the most since the measure started.
-    double LongestPollGapMs() const {
-        LONG most = 0;
-        double gap = 0;
+    double ScreenReadsPerSecond() const { return PerSecond(view_->screenReads - screenReads_); }
+    // The thread that polled the most since the measure started: its polls a second (at Windows'
+    // tick a 10 ms poll comes every 16 ms) and its longest gap.
+    double PollsPerSecond() const { return PerSecond(Poller().polls); }
+    double LongestPollGapMs() const { return Poller().maxGapUs / 1000.0; }
+
+private:
+    struct PollerFigures {
+        LONG polls = 0, maxGapUs = 0;
+    };
+    PollerFigures Poller() const {
+        PollerFigures most;
         for (const auto& reader : view_->readers) {
             if (!reader.threadId || reader.epochSeen != view_->epoch) continue;
             const auto before = polls_.find(reader.threadId);
             const LONG polls = reader.polls - (before == polls_.end() ? 0 : before->second);
-            if (polls > most) most = polls, gap = reader.maxGapUs / 1000.0;
+            if (polls > most.polls) most = {polls, reader.maxGapUs};
         }
-        return gap;
+        return most;
     }
 
-private:
     framework::UniqueHandle mapping_;
     cost_model::Counters* view_ = nullptr;
     double PerSecond(LONG count) const {
@@ -187,7 +198,7 @@ private:
         return seconds > 0 ? count / seconds : 0;
     }
 
-    LONG wakeUps_ = 0, waitReturns_ = 0;
+    LONG wakeUps_ = 0, waitReturns_ = 0, screenReads_ = 0;
     ULONGLONG started_ = 0;
     std::map<DWORD, LONG> polls_;
 };
@@ -196,6 +207,8 @@ struct PhaseFigures {
     double longestPollGapMs = 0;
     double wakeUpsPerSecond = 0;
     double waitReturnsPerSecond = 0;
+    double pollsPerSecond = 0;
+    double screenReadsPerSecond = 0;
 };
 
 struct CardFigures {
@@ -248,8 +261,7 @@ public:
         counters_.StartMeasure();
         ULONGLONG watchStarted = 0;
         for (int i = 0; i < options_.taps; ++i) {
-            // A watch lasts 5 s; F8 then starts the next one.
-            if (GetTickCount64() - watchStarted > kCalibrationWatchMs + 200) {
+            if (GetTickCount64() - watchStarted > kCalibrationWatchMs) {
                 practice::PressKey(static_cast<BYTE>(kTakePointKey));
                 watchStarted = GetTickCount64();
             }
@@ -271,17 +283,18 @@ private:
     }
 
     PhaseFigures Phase() const {
-        return {counters_.LongestPollGapMs(), counters_.WakeUpsPerSecond(), counters_.WaitReturnsPerSecond()};
+        return {counters_.LongestPollGapMs(), counters_.WakeUpsPerSecond(), counters_.WaitReturnsPerSecond(),
+                counters_.PollsPerSecond(), counters_.ScreenReadsPerSecond()};
     }
 
-    // A blue pick's tap: true when the tool's W started the cycle. The watch locks at its first tick.
+    // A blue pick's tap: true when the tool's W started the cycle.
     bool Tap(DWORD holdMs) {
         reader_.SkipToEnd();
         practice::BringToForeground(client_->window);
         practice::PressKey(practice::HotkeyFor(Card::Blue), holdMs);
         const auto start = reader_.NextEvent(kFirstWTimeoutMs);
         const bool seen = start && start->kind == practice::LogEvent::Kind::Start;
-        if (seen) reader_.NextLock(2000);
+        if (seen) reader_.NextLock(kBlueLockTimeoutMs);
         practice::Wait(kAfterPickMs);
         return seen;
     }
@@ -338,7 +351,7 @@ private:
 };
 
 void PrintRow(const std::string& label, const std::string& wine, const std::string& model, const char* note = "") {
-    std::printf("%-52s %14s %14s  %s\n", label.c_str(), wine.c_str(), model.c_str(), note);
+    std::printf("%-58s %14s %14s  %s\n", label.c_str(), wine.c_str(), model.c_str(), note);
 }
 
 std::string OutOf(int seen, int of) { return std::to_string(seen) + "/" + std::to_string(of); }
@@ -351,7 +364,7 @@ std::string Ms(double ms) {
 
 std::string PerSecond(double rate) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f /s", rate);
+    std::snprintf(text, sizeof text, "%.0f", rate);
     return text;
 }
 
@@ -405,16 +418,18 @@ int main(int argc, char** argv) {
         {"calibration watching", &RunFigures::watching},
     };
     const std::size_t phasesRun = options.idleOnly ? 1 : std::size(phases);
+    const std::pair<const char*, double PhaseFigures::*> rates[] = {
+        {"polls of the keys a second, ", &PhaseFigures::pollsPerSecond},
+        {"UI thread's wake-ups a second, ", &PhaseFigures::wakeUpsPerSecond},
+        {"UI thread's waiting calls a second, ", &PhaseFigures::waitReturnsPerSecond},
+        {"screen reads a second, ", &PhaseFigures::screenReadsPerSecond},
+    };
     for (std::size_t i = 0; i < phasesRun; ++i)
         PrintRow(std::string("longest gap between two polls, ") + phases[i].first,
                  Ms((wine.*phases[i].second).longestPollGapMs), Ms((model.*phases[i].second).longestPollGapMs));
-    for (std::size_t i = 0; i < phasesRun; ++i)
-        PrintRow(std::string("UI thread's wake-ups, ") + phases[i].first,
-                 PerSecond((wine.*phases[i].second).wakeUpsPerSecond),
-                 PerSecond((model.*phases[i].second).wakeUpsPerSecond));
-    for (std::size_t i = 0; i < phasesRun; ++i)
-        PrintRow(std::string("UI thread's waiting calls, ") + phases[i].first,
-                 PerSecond((wine.*phases[i].second).waitReturnsPerSecond),
-                 PerSecond((model.*phases[i].second).waitReturnsPerSecond));
+    for (const auto& [name, rate] : rates)
+        for (std::size_t i = 0; i < phasesRun; ++i)
+            PrintRow(name + std::string(phases[i].first), PerSecond((wine.*phases[i].second).*rate),
+                     PerSecond((model.*phases[i].second).*rate));
     return 0;
 }

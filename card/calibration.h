@@ -11,6 +11,9 @@
 
 #include "card/settings.h"
 
+// The key that takes the card point: F8, which neither the game's W nor the picks use.
+inline constexpr std::uint8_t kTakePointKey = 0x77;
+
 enum class CardHue { None, Yellow, Red, Blue };
 
 // Yellow: red and green both well above blue; red: red the largest and green low; blue: blue the

@@ -34,11 +34,17 @@ void UseSettings(const CardSettings& settings);
 // what is allowed, in both languages (UTF-8).
 inline constexpr char kCardSection[] = "Card";
 inline constexpr char kKeysSection[] = "Keys";
+// Why a value that reads cannot work, in both languages.
+struct SettingRefusal {
+    const char* chinese = "";
+    const char* english = "";
+};
 struct SettingEntry {
     const char* section;
     const char* key;
-    // Puts the value the text gives into the settings; false when the text does not read.
-    bool (*read)(std::string_view text, CardSettings& settings);
+    // Puts the value the text gives into the settings; false when the text does not read, or reads
+    // but cannot work (why says so then).
+    bool (*read)(std::string_view text, CardSettings& settings, SettingRefusal& why);
     // The value as the file holds it; nullptr for an entry only the player writes.
     std::string (*write)(const CardSettings& settings);
     const char* allowedChinese;
@@ -51,6 +57,8 @@ const std::vector<SettingEntry>& SettingEntries();
 struct SettingsProblem {
     std::string section, key, value;
     std::string allowedChinese, allowedEnglish;
+    // Why a value that reads cannot work, and what became of the key; empty when it does not read.
+    std::string whyChinese, whyEnglish;
 };
 
 // The value of a key of a section, as the file has it; none when the key is not there.
@@ -59,3 +67,8 @@ using SettingLookup = std::function<std::optional<std::string>(std::string_view 
 CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProblem>& problems);
 // One message for all of them.
 framework::PlayerMessage ProblemsMessage(const std::vector<SettingsProblem>& problems);
+
+// The keys that pick a card, for the player: "3 for yellow, 2 for red and 0x4C for blue" and
+// "3（黄牌）、2（红牌）、0x4C（蓝牌）"; a pick with no key is left out.
+std::string PickKeysEnglish(const CardSettings& settings);
+std::string PickKeysChinese(const CardSettings& settings);

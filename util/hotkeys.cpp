@@ -16,13 +16,14 @@ constexpr int kPollStartAttempts = 3;
 constexpr std::uint8_t kFiringOwed = 1;
 
 framework::OwnedTimer pollTimer;
+std::string keysInUseChinese, keysInUseEnglish;
 
 void CALLBACK OnPollTimer(HWND, UINT, UINT_PTR, DWORD) { PollHotkeys(); }
 
 void StartPoll(UINT periodMs) {
     for (int attempt = 0; attempt < kPollStartAttempts; ++attempt)
         if (pollTimer.Start(nullptr, kPollTimerId, periodMs, OnPollTimer)) return;
-    framework::FatalError(HotkeyPollNotStartedMessage(GetLastError()));
+    framework::FatalError(HotkeyPollNotStartedMessage(GetLastError(), keysInUseChinese, keysInUseEnglish));
 }
 
 // False when the callback's thread could not be made.
@@ -47,6 +48,11 @@ KeySnapshot TakeKeySnapshot() {
 }
 
 }  // namespace
+
+void NameHotkeysInUse(std::string chinese, std::string english) {
+    keysInUseChinese = std::move(chinese);
+    keysInUseEnglish = std::move(english);
+}
 
 void CreateHotkeyRegistry() { HotkeyRegistry.clear(); }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/runtime.h"
@@ -43,5 +44,11 @@ std::int32_t AddHotkey(HotkeyCallback callback, std::int32_t keyCode, std::int32
 // One poll: each key the entries look at read once, then each entry judged on that snapshot.
 void PollHotkeys();
 
+// The keys the player will use, as that message names them (UI thread, before the first AddHotkey:
+// the poll starts with the first key, before the others are added).
+void NameHotkeysInUse(std::string chinese, std::string english);
+
 // What the player is told when the poll cannot start: without it no key works, so the tool ends.
-framework::PlayerMessage HotkeyPollNotStartedMessage(DWORD error);
+// keys: the names given above; empty when none were given.
+framework::PlayerMessage HotkeyPollNotStartedMessage(DWORD error, const std::string& keysChinese,
+                                                     const std::string& keysEnglish);

@@ -37,7 +37,7 @@ DWORD TickRoundedWait(DWORD ms) {
     return static_cast<DWORD>(std::max(1.0, std::round(wake - now)));
 }
 
-// A period in whole ticks, at least Windows' 10 ms timer minimum (15.625 ms becomes 16, 70 ms 78,
+// A period in whole ticks, at least Windows' 10 ms timer minimum (10 ms becomes 16, 70 ms 78,
 // 100 ms 109). The phase against the ticks is not modelled: Wine's timers run from when they are set.
 DWORD TickRoundedPeriod(DWORD ms) {
     if (!onTick) return ms;

@@ -260,6 +260,8 @@ TEST_F(Calibration, ThePointOnAWindowOfQuorvelsIsRefusedAndTheWatchShowsThePoint
     ASSERT_TRUE(player_->Open()) << player_->error();
     calibration_ = player_->window();
     // The panel lies over the game's client area: the pointer there is on Quorvel, not on the card.
+    // (Under Wine the panel comes above the game only when raised, as a player's click on it does.)
+    SetWindowPos(tool_->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RECT panel{};
     GetWindowRect(tool_->window, &panel);
     POINT onPanel{(panel.left + panel.right) / 2, (panel.top + panel.bottom) / 2};

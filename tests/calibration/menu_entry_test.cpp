@@ -53,6 +53,6 @@ TEST(CalibrationEntry, OpensOneCalibrationWindowOwnedByTheWindow) {
     // The calibration goes with its window, and the window's own commands still work.
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(IsWindow(window));
-    for (int wait = 0; wait < 100 && IsWindow(calibration); ++wait) practice::Wait(20);
+    for (int wait = 0; wait < 250 && IsWindow(calibration); ++wait) practice::Wait(20);  // about 2 s under Wine
     EXPECT_FALSE(IsWindow(calibration));
 }

@@ -123,11 +123,109 @@ TEST(SettingEntries, EveryWrittenValueReadsBackAsItWas) {
     for (const SettingEntry& entry : SettingEntries()) {
         if (!entry.write) continue;
         writtenKeys.push_back(std::string(entry.section) + "/" + entry.key);
-        EXPECT_TRUE(entry.read(entry.write(written), read)) << writtenKeys.back() << "=" << entry.write(written);
+        SettingRefusal why;
+        EXPECT_TRUE(entry.read(entry.write(written), read, why)) << writtenKeys.back() << "=" << entry.write(written);
         EXPECT_FALSE(std::string(entry.allowedChinese).empty() || std::string(entry.allowedEnglish).empty());
     }
     EXPECT_EQ(writtenKeys, (std::vector<std::string>{"Card/Point", "Card/Yellow", "Card/Red", "Card/Tolerance"}));
     EXPECT_TRUE(SameSettings(read, written));
+}
+
+// Keys that read but cannot pick: W (Quorvel presses it), F8 (the calibration's), and the modifiers,
+// since a pick fires only while none is held. Each keeps its default and says why.
+TEST(SettingsValues, KeysThatCannotPickKeepTheirDefaultsAndSayWhy) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* why;  // in the English words
+    };
+    const Case cases[] = {
+        {"Keys/Yellow", "0x10", "modifier"}, {"Keys/Red", "0x11", "modifier"}, {"Keys/Blue", "18", "modifier"},
+        {"Keys/Yellow", "0xA0", "modifier"}, {"Keys/Red", "0xa5", "modifier"}, {"Keys/Blue", "0x5B", "modifier"},
+        {"Keys/Yellow", "0x77", "calibration"}, {"Keys/Red", "0x57", "presses W itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=\"" + c.value + '"');
+        std::vector<SettingsProblem> problems;
+        EXPECT_TRUE(SameSettings(Read({{c.key, c.value}}, problems), CardSettings{}));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].value, c.value);
+        EXPECT_NE(problems[0].whyEnglish.find(c.why), std::string::npos) << problems[0].whyEnglish;
+        EXPECT_FALSE(problems[0].whyChinese.empty());
+    }
+    // Keys beside them that do work: the right Windows key counts as no modifier, Pause, F9.
+    for (const char* value : {"0x5C", "0x13", "0x78", "0x0F", "0xA6"}) {
+        SCOPED_TRACE(value);
+        std::vector<SettingsProblem> problems;
+        Read({{"Keys/Blue", value}}, problems);
+        EXPECT_TRUE(problems.empty());
+    }
+}
+
+// Of picks with one key the first in the order yellow, red, blue keeps it; a later one takes its
+// default key, or none when an earlier pick has that too.
+TEST(SettingsValues, OfPicksWithOneKeyTheFirstKeepsItAndTheLaterTakesItsDefault) {
+    struct Case {
+        const char* name;
+        Values values;
+        std::uint8_t yellow, red, blue;
+        std::vector<std::string> problems;  // "Key=value: words of its why"
+    };
+    const Case cases[] = {
+        {"red on yellow's key", {{"Keys/Red", "0x31"}}, 0x31, 0x32, 0x33,
+         {"Red=0x31: the same key as [Keys] Yellow's, which keeps it; Red takes its default key 0x32"}},
+        {"all three on one key", {{"Keys/Yellow", "0x31"}, {"Keys/Red", "49"}, {"Keys/Blue", "0x31"}}, 0x31, 0x32, 0x33,
+         {"Red=0x31: the same key as [Keys] Yellow's", "Blue=0x31: the same key as [Keys] Yellow's"}},
+        {"yellow on red's default", {{"Keys/Yellow", "0x32"}}, 0x32, 0, 0x33,
+         {"Red=0x32: the same key as [Keys] Yellow's, which keeps it; Red has no key, since its default key 0x32 is taken too"}},
+        {"red and blue defaults taken", {{"Keys/Yellow", "0x33"}, {"Keys/Red", "0x33"}}, 0x33, 0x32, 0,
+         {"Red=0x33: the same key as [Keys] Yellow's", "Blue=0x33: the same key as [Keys] Yellow's, which keeps it; Blue has no key"}},
+        {"blue on yellow's, its default red's", {{"Keys/Red", "0x33"}, {"Keys/Blue", "0x31"}}, 0x31, 0x33, 0,
+         {"Blue=0x31: the same key as [Keys] Yellow's, which keeps it; Blue has no key"}},
+        {"a refused key keeps a default that is taken", {{"Keys/Yellow", "0x33"}, {"Keys/Blue", "0x10"}}, 0x33, 0x32, 0,
+         {"Blue=0x10: it is a modifier key", "Blue=0x33: the same key as [Keys] Yellow's"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SettingsProblem> problems;
+        const CardSettings settings = Read(c.values, problems);
+        EXPECT_EQ(settings.yellowKey, c.yellow);
+        EXPECT_EQ(settings.redKey, c.red);
+        EXPECT_EQ(settings.blueKey, c.blue);
+        ASSERT_EQ(problems.size(), c.problems.size());
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            const std::string said = problems[i].key + "=" + problems[i].value + ": " + problems[i].whyEnglish;
+            EXPECT_EQ(said.rfind(c.problems[i], 0), 0u) << said;
+            EXPECT_FALSE(problems[i].whyChinese.empty());
+        }
+    }
+}
+
+TEST(SettingsValues, TheMessageSaysTheKeyWhyAndWhatIsAllowed) {
+    std::vector<SettingsProblem> problems;
+    Read({{"Keys/Red", "0x10"}, {"Keys/Blue", "0x31"}}, problems);
+    const framework::PlayerMessage shown = ProblemsMessage(problems);
+    EXPECT_NE(shown.englishWhat.find("\r\n[Keys] Red=\"0x10\": it is a modifier key, and a pick fires only while no "
+                                     "modifier is held, so it would never fire; allowed is a virtual-key code from 1 to "
+                                     "254"),
+              std::string::npos)
+        << shown.englishWhat;
+    EXPECT_NE(shown.englishWhat.find("\r\n[Keys] Blue=\"0x31\": the same key as [Keys] Yellow's, which keeps it; Blue "
+                                     "takes its default key 0x33; allowed is"),
+              std::string::npos)
+        << shown.englishWhat;
+    EXPECT_NE(shown.chineseWhat.find("[Keys] Red=\"0x10\"：这是修饰键"), std::string::npos) << shown.chineseWhat;
+}
+
+TEST(SettingsValues, PickKeysAreNamedForThePlayer) {
+    EXPECT_EQ(PickKeysEnglish(CardSettings{}), "1 for yellow, 2 for red and 3 for blue");
+    EXPECT_EQ(PickKeysChinese(CardSettings{}), "1（黄牌）、2（红牌）、3（蓝牌）");
+    CardSettings custom;
+    custom.yellowKey = 'J';
+    custom.redKey = 0x70;
+    custom.blueKey = 0;
+    EXPECT_EQ(PickKeysEnglish(custom), "J for yellow and 0x70 for red");
+    EXPECT_EQ(PickKeysChinese(custom), "J（黄牌）、0x70（红牌）");
 }
 
 TEST(ActiveSettings, UseSettingsTakesEffectAtOnce) {

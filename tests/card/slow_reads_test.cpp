@@ -175,7 +175,11 @@ TEST_F(SlowReads, ThePollKeepsItsPaceWithTheCalibrationPointingAndWatching) {
                                  GetModuleHandleW(nullptr), nullptr);
     AddCalibrationMenuEntry(owner);
     SendMessageW(owner, WM_SYSCOMMAND, kCalibrateCommand, 0);
-    HWND calibration = FindWindowW(kCalibrationWindowClass, nullptr);
+    // It comes on a thread of its own.
+    HWND calibration = nullptr;
+    for (int wait = 0; wait < 100 && !IsWindowVisible(calibration = FindWindowW(kCalibrationWindowClass, nullptr));
+         ++wait)
+        HandleMessagesUntil(nullptr, 20);
     ASSERT_TRUE(calibration);
     SetCursorPos(desktop::kClientLeft + 742, desktop::kClientTop + 817);  // on the card point
     HandleMessagesUntil(nullptr, 100);
@@ -199,6 +203,9 @@ TEST_F(SlowReads, ThePollKeepsItsPaceWithTheCalibrationPointingAndWatching) {
         EXPECT_NE(WindowTexts(calibration).find("watching"), std::string::npos) << WindowTexts(calibration);
     }
     DestroyWindow(owner);
+    // It goes with its owner, at its next tick, before the next test counts the reads.
+    // (Under Wine a window that was shown takes about 2 s to go.)
+    for (int wait = 0; wait < 250 && IsWindow(calibration); ++wait) HandleMessagesUntil(nullptr, 20);
     EXPECT_FALSE(IsWindow(calibration));
 }
 

@@ -128,6 +128,29 @@ TEST_F(WithSettings, APointOutsideTheClientIsNamedOnceWithTheClientsSize) {
     EXPECT_TRUE(again.empty()) << again;
 }
 
+// Keys that cannot work are named, and every pick keeps a key that does: yellow keeps 3; red, on 3
+// too, takes its default 2; blue's F8 is the calibration's, and its default 3 is yellow's: no key.
+TEST_F(WithSettings, KeysThatCannotWorkAreNamedAndThePicksKeepOnesThatDo) {
+    Start("[Keys]\r\nYellow=0x33\r\nRed=0x33\r\nBlue=0x77\r\n");
+    const std::string message = MessageOfTheTool();
+    for (const char* line : {"[Keys] Red=\"0x33\": the same key as [Keys] Yellow's, which keeps it; Red takes its "
+                             "default key 0x32; allowed is",
+                             "[Keys] Blue=\"0x77\": F8 takes the calibration's card point",
+                             "[Keys] Blue=\"0x33\": the same key as [Keys] Yellow's, which keeps it; Blue has no key"})
+        EXPECT_NE(message.find(line), std::string::npos) << line << "\nnot in:\n" << message;
+
+    for (const auto& [key, card] : {std::pair{'3', Card::Yellow}, std::pair{'2', Card::Red}}) {
+        const auto lock = Pick(static_cast<BYTE>(key));
+        ASSERT_TRUE(lock) << "no lock for " << key << "; the client logged:\n" << log_.Contents();
+        EXPECT_EQ(lock->card, card) << key;
+        practice::Wait(kBetweenPicksMs);
+    }
+    EXPECT_TRUE(practice::BringToForeground(client_->window));
+    reader_.SkipToEnd();
+    practice::PressKey('1');
+    EXPECT_FALSE(reader_.NextEvent(1000)) << "1 picked; the client logged:\n" << log_.Contents();
+}
+
 // A 2 pressed outside the game arms the red watch; the 1 the player presses later in the game is the
 // intent, and the cycle it starts shows red before yellow.
 TEST_F(WithSettings, AStaleWatchDoesNotLockTheNextPicksCycle) {

@@ -305,3 +305,15 @@ TEST(SingleInstance, ANameThatAnotherProgramHoldsIsSaidUnlessAPanelOfQuorvelIsTh
     }
     ReleaseMutex(mutex.get());
 }
+
+// A copy still starting on a busy machine holds the name and the request, and has no panel yet to take
+// it: a start beside it is not told that another program holds the name, and ends with 0 leaving the
+// request set for the copy's loop. This test process stands in for that copy, which never gets as far.
+TEST(SingleInstance, BesideACopyThatIsStillStartingAStartEndsWithZeroAndLeavesTheRequest) {
+    const framework::UniqueHandle request(CreateEventW(nullptr, TRUE, FALSE, L"Local\\Quorvel.ShowPanel"));
+    const framework::UniqueHandle mutex(CreateMutexW(nullptr, TRUE, kInstanceName));
+    ASSERT_TRUE(request && mutex);
+    ExpectEndedQuietlyWithZero(StartAgain(practice::ProgramDirectory() + kTool));
+    EXPECT_EQ(WaitForSingleObject(request.get(), 0), static_cast<DWORD>(WAIT_OBJECT_0)) << "the request was lost";
+    ReleaseMutex(mutex.get());
+}

@@ -152,7 +152,8 @@ TEST_F(HotkeyRegistryTest, APollTimerRefusedOnceIsStartedAgain) {
 QUORVEL_CHILD(PollTimerRefused) {
     FailingCalls failing;
     FailingCalls::FailSetTimer(1000);
-    AddHotkey(RecordCall, 0x31);
+    NameHotkeysInUse("J（黄牌）、K（红牌）", "J for yellow and K for red");
+    AddHotkey(RecordCall, 0x4A);
     return 0;
 }
 
@@ -161,7 +162,8 @@ TEST(HotkeyPollStart, APollTheSystemWillNotStartIsReported) {
     EXPECT_FALSE(child.timedOut);
     EXPECT_EQ(child.exitCode, 1u);
     EXPECT_EQ(child.messageBoxCount, 1);
-    EXPECT_TRUE(TextSays(child.messageBoxText, "keys 1, 2 and 3"));
+    // The keys in use, as the created handler names them from the settings.
+    EXPECT_TRUE(TextSays(child.messageBoxText, "watching the keys J for yellow and K for red"));
 }
 
 HANDLE firedEvent = nullptr;

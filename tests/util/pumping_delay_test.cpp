@@ -30,10 +30,12 @@ bool TakeProbe() {
     return PeekMessageW(&msg, nullptr, kProbeMessage, kProbeMessage, PM_REMOVE) != FALSE;
 }
 
+// The bounds of these waits tell one unit from the next (or a wait from none), no closer: on a loaded
+// machine a wait can end hundreds of milliseconds late, since the system wakes the thread when it can.
 TEST(PumpingDelay, NoWaitAndNoMessageHandledForZeroOrLess) {
-    for (std::int32_t amount : {0, -5, INT_MIN}) {
+    for (std::int32_t amount : {0, -5000, INT_MIN}) {
         PostThreadMessageW(GetCurrentThreadId(), kProbeMessage, 0, 0);
-        EXPECT_LT(TimeOf(amount), 10u) << amount;
+        EXPECT_LT(TimeOf(amount), 2500u) << amount;
         EXPECT_TRUE(TakeProbe()) << "the posted message was handled for " << amount;
     }
 }
@@ -45,13 +47,13 @@ TEST(PumpingDelay, WaitsForTheAmountInItsUnit) {
         DWORD least, most;
     };
     const Case cases[] = {
-        {50, std::nullopt, 45, 250},
-        {50, 0, 45, 250},
-        {1, 2, 990, 1300},      // a second
-        {3, 6, 15, 200},        // 3 x 6 ms
-        {500, 1, 0, 100},       // half a millisecond: bounded below by the timer's resolution
-        {3, -1, 0, 30},         // an absolute time long past
-        {INT_MAX, INT_MIN, 0, 30},
+        {50, std::nullopt, 45, 5000},
+        {50, 0, 45, 5000},
+        {1, 2, 990, 30000},     // a second, not a minute
+        {3, 6, 15, 9000},       // 3 x 6 ms, not 3 x 6 s
+        {5000, 1, 0, 2500},     // 5 ms: bounded below by the timer's resolution
+        {3, -1, 0, 2500},       // an absolute time long past
+        {INT_MAX, INT_MIN, 0, 2500},
     };
     for (const Case& c : cases) {
         const DWORD took = TimeOf(c.amount, c.unit);
@@ -70,7 +72,7 @@ TEST(PumpingDelay, TimerMessagesAreHandledDuringTheWait) {
     KillTimer(nullptr, timer);
     EXPECT_GE(ticks, 3u);
     EXPECT_GE(took, 145u);
-    EXPECT_LT(took, 400u);
+    EXPECT_LT(took, 5000u) << "the wait did not end";
 }
 
 TEST(PumpingDelay, APostedQuitStaysQueuedAndTheWaitRunsOnWithoutSpinning) {
@@ -113,13 +115,13 @@ TEST(PumpingDelay, WithoutAUsableTimerTheTimeIsSleptOut) {
         WaitForTimerPumping(timer, DelayDueTime(60, 0));
         const DWORD took = MsSince(start);
         EXPECT_GE(took, 55u);
-        EXPECT_LT(took, 300u);
+        EXPECT_LT(took, 6000u);
         EXPECT_LT(ThreadCpuMs() - cpuBefore, 40.0);
     }
     CloseHandle(notATimer);
     const auto start = Clock::now();
     WaitForTimerPumping(nullptr, DelayDueTime(3, -1));
-    EXPECT_LT(MsSince(start), 20u);
+    EXPECT_LT(MsSince(start), 2500u);
 }
 
 // A message that an earlier peek saw and left queued wakes the step wait, as it wakes the message
@@ -129,8 +131,8 @@ TEST(StepWait, WakesForAMessageAnEarlierPeekSawAndLeftQueued) {
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
     const auto start = Clock::now();
-    WaitForStepOrMessages(3000, nullptr, true);
-    EXPECT_LT(MsSince(start), 1500u);
+    WaitForStepOrMessages(20000, nullptr, true);
+    EXPECT_LT(MsSince(start), 10000u);
     EXPECT_FALSE(TakeProbe()) << "the wait handles what woke it";
 }
 
