@@ -117,6 +117,19 @@ protected:
         return reader_.NextLock(kLockTimeoutMs);
     }
 
+    // Yellow, red and blue picked in turn that many times, each locking its own card.
+    void PickEachCard(int times) {
+        for (int i = 0; i < times; ++i) {
+            for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
+                SCOPED_TRACE(std::string(practice::CardName(card)) + " pick " + std::to_string(i + 1));
+                const auto lock = Pick(card);
+                ASSERT_TRUE(lock) << "no lock; the client logged:\n" << log_.Contents();
+                EXPECT_EQ(lock->card, card);
+                practice::Wait(400);
+            }
+        }
+    }
+
     // Declared first, so they outlive the processes that use them.
     practice::ToolFolder folder_{""};
     practice::TemporaryFile log_{"qcal"};
@@ -150,13 +163,7 @@ TEST_F(Calibration, FindsThePointAndTheColoursSavesThemAndUsesThemAtOnce) {
     // Half what separates the cards, capped: these cards lie far apart.
     EXPECT_EQ(keys[3], "Card/Tolerance=48");
 
-    for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
-        SCOPED_TRACE(practice::CardName(card));
-        const auto lock = Pick(card);
-        ASSERT_TRUE(lock) << "no lock; the client logged:\n" << log_.Contents();
-        EXPECT_EQ(lock->card, card);
-        practice::Wait(400);
-    }
+    PickEachCard(1);
 }
 
 TEST_F(Calibration, ACycleOfFewerThanThreeCardsSavesNothingAndSaysSo) {
@@ -217,15 +224,7 @@ TEST_F(Calibration, ValuesFromOneRoundLockEveryCardWhateverItsShowingLooksLike) 
     ASSERT_TRUE(Says(Texts(), "Found the three cards")) << Texts();
     ClickSave();
     ASSERT_TRUE(WaitUntilSays("Saved to Quorvel.ini", 3000)) << Texts();
-    for (int i = 0; i < 4; ++i) {
-        for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
-            SCOPED_TRACE(std::string(practice::CardName(card)) + " pick " + std::to_string(i + 1));
-            const auto lock = Pick(card);
-            ASSERT_TRUE(lock) << "no lock; the client logged:\n" << log_.Contents();
-            EXPECT_EQ(lock->card, card);
-            practice::Wait(400);
-        }
-    }
+    PickEachCard(4);
 }
 
 TEST_F(Calibration, AWatchThatEndsWhileTheCardsCycleAsksForWAndThePicksThenLock) {
@@ -272,8 +271,9 @@ TEST_F(Calibration, ThePointOnAWindowOfQuorvelsIsRefusedAndTheWatchShowsThePoint
     ASSERT_TRUE(PtInRect(&clientArea, inClient)) << "the panel is not over the client";
     SetCursorPos(onPanel.x, onPanel.y);
     practice::Wait(200);
-    practice::PressKey(static_cast<BYTE>(kTakePointKey));
-    EXPECT_TRUE(WaitUntilSays("or on a window of Quorvel's", 2000)) << Texts();
+    EXPECT_TRUE(practice::HoldKeyUntil(static_cast<BYTE>(kTakePointKey),
+                                       [&] { return Says(Texts(), "or on a window of Quorvel's"); }, 2000))
+        << Texts();
     EXPECT_FALSE(Says(Texts(), "watching")) << Texts();
 
     // While it watches, the colour shown is the card the point shows now, not the one before W.
