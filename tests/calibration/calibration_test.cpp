@@ -271,8 +271,9 @@ TEST_F(Calibration, ThePointOnAWindowOfQuorvelsIsRefusedAndTheWatchShowsThePoint
     ASSERT_TRUE(PtInRect(&clientArea, inClient)) << "the panel is not over the client";
     SetCursorPos(onPanel.x, onPanel.y);
     practice::Wait(200);
-    practice::PressKey(static_cast<BYTE>(kTakePointKey));
-    EXPECT_TRUE(WaitUntilSays("or on a window of Quorvel's", 2000)) << Texts();
+    EXPECT_TRUE(practice::HoldKeyUntil(static_cast<BYTE>(kTakePointKey),
+                                       [&] { return Says(Texts(), "or on a window of Quorvel's"); }, 2000))
+        << Texts();
     EXPECT_FALSE(Says(Texts(), "watching")) << Texts();
 
     // While it watches, the colour shown is the card the point shows now, not the one before W.

@@ -45,9 +45,9 @@ TEST(CalibrationEntry, OpensOneCalibrationWindowOwnedByTheWindow) {
     EXPECT_EQ(CalibrationWindowsOfThisProcess(), 1);
 
     // With no game client, F8 takes no point and says why.
-    practice::PressKey(static_cast<BYTE>(kTakePointKey));
-    practice::Wait(200);
-    EXPECT_NE(practice::StaticTexts(calibration).find("The game is not running"), std::string::npos)
+    EXPECT_TRUE(practice::HoldKeyUntil(
+        static_cast<BYTE>(kTakePointKey),
+        [&] { return practice::StaticTexts(calibration).find("The game is not running") != std::string::npos; }, 2000))
         << practice::StaticTexts(calibration);
 
     // The calibration goes with its window, and the window's own commands still work.

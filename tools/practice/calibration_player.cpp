@@ -56,8 +56,9 @@ bool CalibrationPlayer::TakePoint(POINT clientPoint) {
     const std::string position =
         "Position: " + std::to_string(clientPoint.x) + ", " + std::to_string(clientPoint.y) + "  (";
     if (!WaitUntilSays(position.c_str(), 3000)) return Failed("the position was not shown");
-    PressKey(static_cast<BYTE>(kTakePointKey));
-    if (!WaitUntilSays("watching", 2000)) return Failed("F8 did not start the watch");
+    // The window reads the key's state at its ticks, which a busy machine can hold past a short press.
+    if (!HoldKeyUntil(static_cast<BYTE>(kTakePointKey), [this] { return Says("watching"); }, 2000))
+        return Failed("F8 did not start the watch");
     return true;
 }
 

@@ -20,7 +20,7 @@ public:
     // Alt+Space on the panel (or a right-click on its caption) and the window menu's last entry; the
     // player then clicks back into the game.
     bool Open(bool fromCaption = false);
-    // The pointer on the client point, and F8.
+    // The pointer on the client point, and F8 held until the window watches.
     bool TakePoint(POINT clientPoint);
     // W starts the cycle; after that many rounds of the three cards W locks one, or with none the
     // cards cycle on until the watch has ended. Then waits for what the window says of the watch.

@@ -215,6 +215,15 @@ void PressKey(BYTE virtualKey, DWORD holdMs) {
     KeyUp(virtualKey);
 }
 
+bool HoldKeyUntil(BYTE virtualKey, const std::function<bool()>& seen, DWORD timeoutMs) {
+    KeyDown(virtualKey);
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    bool held = seen();
+    for (; !held && GetTickCount64() < deadline; held = seen()) Wait(kPollMs);
+    KeyUp(virtualKey);
+    return held;
+}
+
 void Wait(DWORD ms) { PumpingDelay(static_cast<std::int32_t>(ms)); }
 
 COLORREF ScreenColourAt(HWND window, int clientX, int clientY) {

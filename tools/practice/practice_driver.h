@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ void KeyUp(BYTE virtualKey);
 // Down and up again, held long enough for any poller to see it (Wine answers GetAsyncKeyState
 // from a 50 ms cache).
 void PressKey(BYTE virtualKey, DWORD holdMs = 100);
+// Down until seen() holds or timeoutMs has passed, then up; whether seen() held. For a key that a
+// poller must see whatever its pace: on a busy machine its next poll can come after a press of any
+// fixed length is over.
+bool HoldKeyUntil(BYTE virtualKey, const std::function<bool()>& seen, DWORD timeoutMs);
 // Waits, handling messages.
 void Wait(DWORD ms);
 // The colour on the screen at a client point of a window; CLR_INVALID when it cannot be read.
