@@ -34,6 +34,7 @@ constexpr RECT kMagnifierBox{12, 12, 12 + kMagnifiedPixels * kZoom, 12 + kMagnif
 constexpr int kClientWidth = 440, kClientHeight = 510;
 constexpr int kTextLeft = 148, kRight = kClientWidth - 12;
 constexpr int kRowCount = CalibrationView::kRowCount;
+constexpr int kStatusTop = 150;
 constexpr int kFirstRowTop = 270, kRowHeight = 24, kSwatchSize = 18;
 
 RECT SwatchBox(int row) {
@@ -164,11 +165,12 @@ HWND CalibrationWindow::AddControl(const wchar_t* className, DWORD style, RECT b
 }
 
 void CalibrationWindow::OnCreate() {
-    position_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 12, kRight, 30});
-    colour_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 36, kRight, 54});
-    HWND instructions = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 66, kRight, kMagnifierBox.bottom});
+    // Two lines for the position: "(游戏客户端外 / outside the game client)" does not fit beside it.
+    position_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 12, kRight, 44});
+    colour_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 48, kRight, 66});
+    HWND instructions = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 72, kRight, kStatusTop - 4});
     SetText(instructions, Wide(kCalibrationInstructions));
-    status_ = AddControl(L"STATIC", SS_LEFT, {12, 150, kRight, kFirstRowTop - 8});
+    status_ = AddControl(L"STATIC", SS_LEFT, {12, kStatusTop, kRight, kFirstRowTop - 8});
     for (int row = 0; row < kRowCount; ++row) {
         const RECT swatch = SwatchBox(row);
         rows_[row] = AddControl(L"STATIC", SS_LEFT, {swatch.right + 10, swatch.top + 2, kRight, swatch.bottom + 2});
@@ -177,7 +179,8 @@ void CalibrationWindow::OnCreate() {
     save_ = AddControl(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, {12, buttonTop, 132, buttonTop + 26},
                        kCalibrationSaveButtonId);
     SetText(save_, Wide(kCalibrationSaveLabel));
-    copyBox_ = AddControl(L"EDIT", ES_MULTILINE | ES_READONLY | WS_BORDER, {12, buttonTop + 34, kRight, kClientHeight - 10},
+    // Scrolls: its first line names the file whole, however long its path.
+    copyBox_ = AddControl(L"EDIT", ES_MULTILINE | ES_READONLY | WS_BORDER | WS_VSCROLL, {12, buttonTop + 34, kRight, kClientHeight - 10},
                           kCalibrationCopyBoxId);
     ShowWindow(copyBox_, SW_HIDE);
     Show();
@@ -194,7 +197,7 @@ void CalibrationWindow::SetText(HWND control, const std::wstring& text) {
 void CalibrationWindow::OnTick() {
     // The calibration goes with the panel: a window of another thread is not destroyed with its owner.
     if (!IsWindow(owner_)) {
-        DestroyWindow(window());
+        SendMessageW(window(), WM_CLOSE, 0, 0);
         return;
     }
     // The game has the keyboard, so the key is read from the asynchronous state, as the hotkeys are.

@@ -110,17 +110,6 @@ std::optional<Span> RecurringColour(const std::vector<Span>& runs, CardHue hue) 
     });
 }
 
-std::string Joined(std::initializer_list<int> values) {
-    std::string text;
-    for (int value : values) {
-        if (!text.empty()) text += ',';
-        text += std::to_string(value);
-    }
-    return text;
-}
-
-std::string ColourText(CardColour c) { return Joined({c.red, c.green, c.blue}); }
-
 }  // namespace
 
 CardHue HueOf(CardColour colour) {
@@ -195,14 +184,16 @@ bool CardsStillCycling(const std::vector<CardColour>& samples) {
 }
 
 std::vector<std::pair<std::string, std::string>> CalibratedCardKeys(const CardSettings& settings) {
-    return {{"Point", Joined({settings.pointX, settings.pointY})},
-            {"Yellow", ColourText(settings.yellow)},
-            {"Red", ColourText(settings.red)},
-            {"Tolerance", std::to_string(settings.tolerance)}};
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const SettingEntry& entry : SettingEntries()) {
+        if (entry.write && std::string_view(entry.section) == kCardSection)
+            keys.emplace_back(entry.key, entry.write(settings));
+    }
+    return keys;
 }
 
 std::string CalibratedCardText(const CardSettings& settings) {
-    std::string text = "[Card]";
+    std::string text = std::string("[") + kCardSection + "]";
     for (const auto& [key, value] : CalibratedCardKeys(settings)) text += "\r\n" + key + "=" + value;
     return text;
 }

@@ -13,6 +13,6 @@ bool SaveCalibratedCard(const std::wstring& iniPath, const CardSettings& setting
         if (!bytes) return false;
         file.assign(bytes->begin(), bytes->end());
     }
-    const std::string saved = WithSectionKeys(file, "Card", CalibratedCardKeys(settings));
+    const std::string saved = WithSectionKeys(file, kCardSection, CalibratedCardKeys(settings));
     return framework::WriteByteSet(iniPath, framework::ByteSet(saved.begin(), saved.end()));
 }

@@ -5,6 +5,21 @@
 
 namespace {
 
+// The status has room for a path of this many characters; a longer one is shortened in its middle
+// there, and the copy box names it whole.
+constexpr std::size_t kLongestPathShown = 260;
+
+// Counted and cut in characters, never inside one: the texts are UTF-8.
+std::string ShortenedPath(const std::string& path) {
+    std::vector<std::size_t> starts;  // where each character begins
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if ((static_cast<unsigned char>(path[i]) & 0xC0) != 0x80) starts.push_back(i);
+    }
+    if (starts.size() <= kLongestPathShown) return path;
+    const std::size_t kept = kLongestPathShown - 1, head = kept / 2, tail = kept - head;
+    return path.substr(0, starts[head]) + "…" + path.substr(starts[starts.size() - tail]);
+}
+
 std::string Numbers(std::initializer_list<int> values) {
     std::string text;
     for (int value : values) text += (text.empty() ? "" : ", ") + std::to_string(value);
@@ -138,9 +153,11 @@ void CalibrationSteps::Saved(bool written, const std::string& iniPath) {
         return;
     }
     // The lines first: whoever reads the status then finds them there.
-    view_.copyText = CalibratedCardText(*confirmed_);
-    view_.status = "无法写入 " + iniPath + "。这些值在本次运行中已生效；要保留它们，请把下面几行手动复制到该文件：\r\n" +
-                   "Could not write " + iniPath + ". Quorvel uses these values until it closes; to keep them, "
+    // The path whole as a comment, which the file takes as it is.
+    view_.copyText = "; " + iniPath + "\r\n" + CalibratedCardText(*confirmed_);
+    const std::string shown = ShortenedPath(iniPath);
+    view_.status = "无法写入 " + shown + "。这些值在本次运行中已生效；要保留它们，请把下面几行手动复制到该文件：\r\n" +
+                   "Could not write " + shown + ". Quorvel uses these values until it closes; to keep them, "
                    "copy these lines into that file by hand:";
 }
 

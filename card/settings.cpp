@@ -1,6 +1,7 @@
 #include "card/settings.h"
 
 #include <array>
+#include <initializer_list>
 
 #include "card/calibration.h"
 
@@ -71,20 +72,16 @@ std::optional<CardColour> Colour(std::string_view text) {
 constexpr std::int32_t kLargestKey = 254;
 
 // Why a key cannot pick a card; none when it can.
-struct KeyRefusal {
-    const char* chinese;
-    const char* english;
-};
-std::optional<KeyRefusal> WhyKeyCannotPick(std::uint8_t key) {
+std::optional<SettingRefusal> WhyKeyCannotPick(std::uint8_t key) {
     if (key == game_client::kCardCycleKey)
-        return KeyRefusal{"Quorvel 自己按 W，用 W 选牌会随每次按键再次开始", "Quorvel presses W itself, so a pick on W would start again with every press"};
+        return SettingRefusal{"Quorvel 自己按 W，用 W 选牌会随每次按键再次开始", "Quorvel presses W itself, so a pick on W would start again with every press"};
     if (key == kTakePointKey)
-        return KeyRefusal{"F8 是校准时取卡牌位置的键，选牌时会同时取点", "F8 takes the calibration's card point, so a pick on it would take the point too"};
+        return SettingRefusal{"F8 是校准时取卡牌位置的键，选牌时会同时取点", "F8 takes the calibration's card point, so a pick on it would take the point too"};
     // Shift, Ctrl, Alt (either side) and the left Windows key: the hotkey poll fires a pick only while
     // none of them is held.
     const bool modifier = (key >= 0x10 && key <= 0x12) || (key >= 0xA0 && key <= 0xA5) || key == 0x5B;
     if (modifier)
-        return KeyRefusal{"这是修饰键，而选牌只在没有按住修饰键时触发，所以永远不会触发",
+        return SettingRefusal{"这是修饰键，而选牌只在没有按住修饰键时触发，所以永远不会触发",
                           "it is a modifier key, and a pick fires only while no modifier is held, so it would never fire"};
     return std::nullopt;
 }
@@ -110,23 +107,16 @@ constexpr PickKey kPickKeys[] = {{"Yellow", "yellow", "黄牌", &CardSettings::y
                                  {"Red", "red", "红牌", &CardSettings::redKey},
                                  {"Blue", "blue", "蓝牌", &CardSettings::blueKey}};
 
-struct Reader {
-    const SettingLookup& lookup;
-    std::vector<SettingsProblem>& problems;
-
-    // Puts the key's value in when it is there and reads; reports it when it is there and does not.
-    template <typename Value, typename Parse>
-    void Read(std::string_view section, std::string_view key, Value& target, Parse parse, const char* allowedChinese,
-              const char* allowedEnglish) {
-        const auto text = lookup(section, key);
-        if (!text) return;
-        if (const auto value = parse(*text)) {
-            target = *value;
-            return;
-        }
-        problems.push_back({std::string(section), std::string(key), *text, allowedChinese, allowedEnglish, "", ""});
+std::string Joined(std::initializer_list<int> values) {
+    std::string text;
+    for (int value : values) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(value);
     }
-};
+    return text;
+}
+
+std::string ColourText(CardColour c) { return Joined({c.red, c.green, c.blue}); }
 
 constexpr char kColourChinese[] = "R,G,B，每项为 0 到 255 的整数";
 constexpr char kColourEnglish[] = "R,G,B, each a whole number from 0 to 255";
@@ -136,24 +126,6 @@ constexpr char kKeyChinese[] =
 constexpr char kKeyEnglish[] =
     "a virtual-key code from 1 to 254, decimal or 0x-hex, not W (0x57), F8 (0x77), a modifier key (0x10-0x12, "
     "0xA0-0xA5, 0x5B) or another pick's key";
-
-void ReadKey(const SettingLookup& lookup, std::vector<SettingsProblem>& problems, const PickKey& pick,
-             CardSettings& settings) {
-    const auto text = lookup("Keys", pick.english);
-    if (!text) return;
-    const auto code = WholeNumber(*text, kLargestKey, true);
-    SettingsProblem problem{"Keys", pick.english, *text, kKeyChinese, kKeyEnglish, "", ""};
-    if (code && *code >= 1) {
-        const auto refusal = WhyKeyCannotPick(static_cast<std::uint8_t>(*code));
-        if (!refusal) {
-            settings.*pick.key = static_cast<std::uint8_t>(*code);
-            return;
-        }
-        problem.whyChinese = refusal->chinese;
-        problem.whyEnglish = refusal->english;
-    }
-    problems.push_back(problem);
-}
 
 // Of picks with one key, the first in the order yellow, red, blue keeps it: the hotkeys would give a
 // shared key to one pick only, unsaid. A later one takes its default key, or none when an earlier
@@ -196,30 +168,75 @@ std::string Listed(const std::vector<std::string>& items, const char* separator,
     return text;
 }
 
+// Reads what parse gives into the member.
+template <auto member, auto parse>
+bool ReadInto(std::string_view text, CardSettings& settings, SettingRefusal&) {
+    const auto value = parse(text);
+    if (value) settings.*member = *value;
+    return value.has_value();
+}
+
+bool ReadPoint(std::string_view text, CardSettings& settings, SettingRefusal&) {
+    const auto point = NumberList<2>(text, {kLargestX, kLargestY});
+    if (!point) return false;
+    settings.pointX = (*point)[0];
+    settings.pointY = (*point)[1];
+    return true;
+}
+
+// A key that reads and can pick a card; one that reads but cannot says why.
+template <std::uint8_t CardSettings::*member>
+bool ReadPickKey(std::string_view text, CardSettings& settings, SettingRefusal& why) {
+    const auto code = WholeNumber(text, kLargestKey, true);
+    if (!code || *code < 1) return false;
+    if (const auto refusal = WhyKeyCannotPick(static_cast<std::uint8_t>(*code))) {
+        why = *refusal;
+        return false;
+    }
+    settings.*member = static_cast<std::uint8_t>(*code);
+    return true;
+}
+
+std::optional<std::int32_t> Tolerance(std::string_view text) { return WholeNumber(text, kLargestTolerance); }
+std::optional<std::int32_t> TimeoutSeconds(std::string_view text) { return WholeNumber(text, kLongestTimeoutSeconds); }
+
+const std::vector<SettingEntry> kEntries = {
+    {kCardSection, "Point", ReadPoint,
+     [](const CardSettings& s) { return Joined({s.pointX, s.pointY}); },
+     "X,Y，X 为 0 到 7679、Y 为 0 到 4319 的整数（游戏客户区内的像素）",
+     "X,Y in client pixels of the game client, X from 0 to 7679 and Y from 0 to 4319"},
+    {kCardSection, "Yellow", ReadInto<&CardSettings::yellow, Colour>,
+     [](const CardSettings& s) { return ColourText(s.yellow); }, kColourChinese, kColourEnglish},
+    {kCardSection, "Red", ReadInto<&CardSettings::red, Colour>, [](const CardSettings& s) { return ColourText(s.red); },
+     kColourChinese, kColourEnglish},
+    {kCardSection, "Tolerance", ReadInto<&CardSettings::tolerance, Tolerance>,
+     [](const CardSettings& s) { return std::to_string(s.tolerance); }, "0 到 255 的整数（0 为精确匹配）",
+     "a whole number from 0 (exact) to 255"},
+    {kCardSection, "WatchTimeout", ReadInto<&CardSettings::watchTimeoutSeconds, TimeoutSeconds>, nullptr,
+     "秒数，0（永不）到 3600 的整数", "seconds, a whole number from 0 (never) to 3600"},
+    {kKeysSection, "Yellow", ReadPickKey<&CardSettings::yellowKey>, nullptr, kKeyChinese, kKeyEnglish},
+    {kKeysSection, "Red", ReadPickKey<&CardSettings::redKey>, nullptr, kKeyChinese, kKeyEnglish},
+    {kKeysSection, "Blue", ReadPickKey<&CardSettings::blueKey>, nullptr, kKeyChinese, kKeyEnglish},
+};
+
 }  // namespace
 
 const CardSettings& ActiveSettings() { return active; }
 
 void UseSettings(const CardSettings& settings) { active = settings; }
 
+const std::vector<SettingEntry>& SettingEntries() { return kEntries; }
+
 CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProblem>& problems) {
     CardSettings settings;
-    Reader reader{lookup, problems};
-    std::array<std::int32_t, 2> point{settings.pointX, settings.pointY};
-    reader.Read("Card", "Point", point, [](std::string_view text) { return NumberList<2>(text, {kLargestX, kLargestY}); },
-                "X,Y，X 为 0 到 7679、Y 为 0 到 4319 的整数（游戏客户区内的像素）",
-                "X,Y in client pixels of the game client, X from 0 to 7679 and Y from 0 to 4319");
-    settings.pointX = point[0];
-    settings.pointY = point[1];
-    reader.Read("Card", "Yellow", settings.yellow, Colour, kColourChinese, kColourEnglish);
-    reader.Read("Card", "Red", settings.red, Colour, kColourChinese, kColourEnglish);
-    reader.Read("Card", "Tolerance", settings.tolerance,
-                [](std::string_view text) { return WholeNumber(text, kLargestTolerance); },
-                "0 到 255 的整数（0 为精确匹配）", "a whole number from 0 (exact) to 255");
-    reader.Read("Card", "WatchTimeout", settings.watchTimeoutSeconds,
-                [](std::string_view text) { return WholeNumber(text, kLongestTimeoutSeconds); },
-                "秒数，0（永不）到 3600 的整数", "seconds, a whole number from 0 (never) to 3600");
-    for (const PickKey& pick : kPickKeys) ReadKey(lookup, problems, pick, settings);
+    // A key that is there and does not read is reported and keeps its default.
+    for (const SettingEntry& entry : kEntries) {
+        const auto text = lookup(entry.section, entry.key);
+        SettingRefusal why;
+        if (text && !entry.read(*text, settings, why))
+            problems.push_back({entry.section, entry.key, *text, entry.allowedChinese, entry.allowedEnglish, why.chinese,
+                                why.english});
+    }
     GiveSharedKeysAway(settings, problems);
     return settings;
 }

@@ -29,6 +29,29 @@ const CardSettings& ActiveSettings();
 // Takes effect at once: the next sample and the next watch tick use it (UI thread).
 void UseSettings(const CardSettings& settings);
 
+// Quorvel.ini's entries, in file order, as reading, the settings message and the calibration's Save
+// all take them: where each is, how its text is read into the settings and written from them, and
+// what is allowed, in both languages (UTF-8).
+inline constexpr char kCardSection[] = "Card";
+inline constexpr char kKeysSection[] = "Keys";
+// Why a value that reads cannot work, in both languages.
+struct SettingRefusal {
+    const char* chinese = "";
+    const char* english = "";
+};
+struct SettingEntry {
+    const char* section;
+    const char* key;
+    // Puts the value the text gives into the settings; false when the text does not read, or reads
+    // but cannot work (why says so then).
+    bool (*read)(std::string_view text, CardSettings& settings, SettingRefusal& why);
+    // The value as the file holds it; nullptr for an entry only the player writes.
+    std::string (*write)(const CardSettings& settings);
+    const char* allowedChinese;
+    const char* allowedEnglish;
+};
+const std::vector<SettingEntry>& SettingEntries();
+
 // Reading Quorvel.ini's values, apart from the file itself.
 // A value that cannot be read; its key keeps its default. Texts are UTF-8.
 struct SettingsProblem {

@@ -203,7 +203,7 @@ TEST_F(Calibration, AFileThatCannotBeWrittenShowsTheValuesToCopyAndTheyAreUsed) 
     SendMessageA(copyBox, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     const auto yellow = ColourAfter(found, "Yellow"), red = ColourAfter(found, "Red");
     ASSERT_TRUE(yellow && red);
-    const std::regex lines("\\[Card\\]\r\nPoint=593,653\r\nYellow=" + std::to_string(yellow->red) + "," +
+    const std::regex lines("; .*Quorvel\\.ini\r\n\\[Card\\]\r\nPoint=593,653\r\nYellow=" + std::to_string(yellow->red) + "," +
                            std::to_string(yellow->green) + "," + std::to_string(yellow->blue) + "\r\nRed=" +
                            std::to_string(red->red) + "," + std::to_string(red->green) + "," +
                            std::to_string(red->blue) + "\r\nTolerance=\\d+");

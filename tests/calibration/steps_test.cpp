@@ -96,9 +96,27 @@ TEST(CalibrationSteps, AWatchOfTheCycleFindsTheCardsAndSaveHandsThemOn) {
     steps.Saved(true, "C:\\Quorvel\\Quorvel.ini");
     EXPECT_TRUE(Says(steps.View().status, "Saved to Quorvel.ini"));
     EXPECT_TRUE(steps.View().copyText.empty());
+    CalibrationSteps refusedLong = refused;
     refused.Saved(false, "C:\\游戏\\Quorvel.ini");
-    EXPECT_EQ(refused.View().copyText, CalibratedCardText(*used));
+    EXPECT_EQ(refused.View().copyText, "; C:\\游戏\\Quorvel.ini\r\n" + CalibratedCardText(*used));
     EXPECT_TRUE(Says(refused.View().status, "Could not write C:\\游戏\\Quorvel.ini.")) << refused.View().status;
+    // A path past 260 characters (here 300, Chinese ones among them) is shortened in its middle in
+    // the status; the copy box names it whole.
+    std::string deep = "C:\\";
+    for (int i = 0; i < 60; ++i) deep += "游戏文件夹";
+    deep += "\\Quorvel.ini";
+    refusedLong.Saved(false, deep);
+    EXPECT_EQ(refusedLong.View().copyText, "; " + deep + "\r\n" + CalibratedCardText(*used));
+    const std::string shortened = "C:\\" + [] {
+        std::string head;
+        for (int i = 0; i < 25; ++i) head += "游戏文件夹";
+        return head + "游";  // 129 characters in all
+    }() + "…" + [] {
+        std::string tail = "文件夹";  // and 130 at the end
+        for (int i = 0; i < 23; ++i) tail += "游戏文件夹";
+        return tail + "\\Quorvel.ini";
+    }();
+    EXPECT_TRUE(Says(refusedLong.View().status, "Could not write " + shortened + ".")) << refusedLong.View().status;
 
     // The key starts again from any outcome.
     steps.Tick(true, kOnTheIcon, 10000);

@@ -112,6 +112,25 @@ TEST(SettingsValues, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) 
     EXPECT_NE(message.find("[Keys] Blue=\"W\": allowed is a virtual-key code from 1 to 254", english), std::string::npos);
 }
 
+// What the tool writes of an entry reads back as it was; the entries it never writes are the player's.
+TEST(SettingEntries, EveryWrittenValueReadsBackAsItWas) {
+    CardSettings written;
+    written.pointX = 1203, written.pointY = 9;
+    written.yellow = {1, 2, 3}, written.red = {250, 0, 77};
+    written.tolerance = 48;
+    std::vector<std::string> writtenKeys;
+    CardSettings read;
+    for (const SettingEntry& entry : SettingEntries()) {
+        if (!entry.write) continue;
+        writtenKeys.push_back(std::string(entry.section) + "/" + entry.key);
+        SettingRefusal why;
+        EXPECT_TRUE(entry.read(entry.write(written), read, why)) << writtenKeys.back() << "=" << entry.write(written);
+        EXPECT_FALSE(std::string(entry.allowedChinese).empty() || std::string(entry.allowedEnglish).empty());
+    }
+    EXPECT_EQ(writtenKeys, (std::vector<std::string>{"Card/Point", "Card/Yellow", "Card/Red", "Card/Tolerance"}));
+    EXPECT_TRUE(SameSettings(read, written));
+}
+
 // Keys that read but cannot pick: W (Quorvel presses it), F8 (the calibration's), and the modifiers,
 // since a pick fires only while none is held. Each keeps its default and says why.
 TEST(SettingsValues, KeysThatCannotPickKeepTheirDefaultsAndSayWhy) {
