@@ -141,10 +141,12 @@ TEST(Fade, SleepsUntilEachStepAndHandlesMessagesAtOnce) {
     EXPECT_LT(steps.back(), std::chrono::milliseconds(kSteps * kIntervalMs + 500));
     ASSERT_EQ(probeDelays.size(), static_cast<std::size_t>(kProbes));
     for (const Clock::duration delay : probeDelays) EXPECT_LT(delay, std::chrono::milliseconds(kIntervalMs / 2));
-    // Each step and each message wake the loop once or twice.
+    // Each step and each message wake the loop once or twice: a loop that polled the clock would read
+    // it hundreds of times, whatever the machine's load.
     EXPECT_LE(reads, 4 * (kSteps + kProbes) + 8);
-    // Four seconds of fading; a loop that checked the clock every millisecond took about 180 ms.
-    EXPECT_LT(cpu, 100.0);
+    // And it never spins: a loop that did would burn most of the four seconds. The steps' own work is
+    // about 80 ms here and grows with the machine's load, so the bound stays far from it.
+    EXPECT_LT(cpu, 1000.0);
 }
 
 struct Point {
