@@ -76,6 +76,32 @@ quorvel_keep_desktop() {
         echo "warning: Wine's desktop could not be held open; tests may wait for ever" >&2
 }
 
+# The process id of the Wine server that serves this prefix now; nothing when none runs. Debian's wine
+# keeps the server's folder under a /tmp name it writes into the prefix; upstream's is /tmp/.wine-UID.
+quorvel_server_pid() {
+    local id folder pid
+    id="server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")"
+    if [ -s "$WINEPREFIX/wineserver" ]; then folder="/tmp/$(cat "$WINEPREFIX/wineserver")/$id"
+    else folder="/tmp/.wine-$(id -u)/$id"; fi
+    for pid in $(pgrep -f wineserver); do
+        [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$folder" ] && { echo "$pid"; return 0; }
+    done
+    return 1
+}
+
+# Ends every Wine process of this prefix: after its server has gone they wait for ever. A process
+# whose main thread has ended tells its program and prefix only through a thread still running.
+quorvel_end_prefix_processes() {
+    local task pid
+    for task in /proc/[0-9]*/task/[0-9]*; do
+        case "$(readlink "$task/exe" 2>/dev/null)" in */wine/wine | */wine/wine-preloader | */wine/wineserver*) ;; *) continue ;; esac
+        tr '\0' '\n' <"$task/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
+        pid="${task#/proc/}"
+        kill -9 "${pid%%/*}" 2>/dev/null || true
+    done
+    return 0
+}
+
 quorvel_stop_screen() {
     if [ "$quorvel_own_prefix" = 1 ]; then
         wineserver -k >/dev/null 2>&1 || true
