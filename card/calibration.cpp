@@ -201,8 +201,7 @@ std::string CalibratedCardText(const CardSettings& settings) {
 CardSettings CalibratedSettings(const CardSettings& active, std::int32_t pointX, std::int32_t pointY,
                                 const FoundCards& cards) {
     CardSettings settings = active;
-    settings.pointX = pointX;
-    settings.pointY = pointY;
+    settings.point = game_client::ClientPoint{pointX, pointY};
     settings.yellow = cards.yellow;
     settings.red = cards.red;
     settings.tolerance = cards.tolerance;

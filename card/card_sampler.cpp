@@ -17,6 +17,8 @@ std::optional<CardColour> currentSample;
 
 namespace {
 
+SampleAnswer lastAnswer;
+
 constexpr std::int32_t kUnreadable = -1;  // ReadPixelColor's mode 0 for the invalid colour
 
 std::string_view TextOrEmpty(const std::optional<framework::Text>& text) {
@@ -32,13 +34,22 @@ framework::WorkerThread& SamplerThread() {
     return *worker;
 }
 
-void PublishSample(CardColour sample) {
+void PublishSample(const SampleAnswer& answer) {
+    const CardColour sample = answer.colour;
     redText = framework::DecimalText(sample.red);
     greenText = framework::DecimalText(sample.green);
     blueText = framework::DecimalText(sample.blue);
     BuildCardSignature();
     currentSample = sample;
+    lastAnswer = answer;
     FollowCycleBySample(LastSample(), ActiveSettings());
+}
+
+SIZE ClientSize(HWND window) {
+    RECT client{};
+    // A minimised client has no size to work a point out from or judge one by.
+    if (!window || IsIconic(window) || !GetClientRect(window, &client)) return {0, 0};
+    return {client.right - client.left, client.bottom - client.top};
 }
 
 }  // namespace
@@ -51,6 +62,27 @@ std::optional<CardColour> ReadCardPoint(std::int32_t x, std::int32_t y) {
     return ReadClientPoint(FindGameClient(), x, y);
 }
 
+std::optional<game_client::ClientPoint> CardPointFor(const SampleRequest& request, HWND client, SIZE size) {
+    if (request.settingsPoint) return request.settingsPoint;
+    if (!client) return game_client::ClientPoint{game_client::kCardPointX, game_client::kCardPointY};
+    return game_client::CardPointInClient(size.cx, size.cy);
+}
+
+SampleAnswer SampleCardPoint(const SampleRequest& request) {
+    SampleAnswer answer;
+    answer.window = FindGameClient();
+    answer.client = ClientSize(answer.window);
+    answer.point = CardPointFor(request, answer.window, answer.client);
+    answer.pointFromSettings = request.settingsPoint.has_value();
+    if (answer.point) {
+        if (const auto colour = ReadClientPoint(answer.window, answer.point->x, answer.point->y)) {
+            answer.colour = *colour;
+            answer.readFailed = false;
+        }
+    }
+    return answer;
+}
+
 std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int32_t y) {
     const std::int32_t colour = ReadPixelColor(client, true, x, y);
     if (colour == kUnreadable) return std::nullopt;
@@ -60,15 +92,13 @@ std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int3
 
 void SampleCardColor() {
     // The point goes with the request: the sampler's thread never reads the settings.
-    const CardSettings& settings = ActiveSettings();
-    const std::int32_t x = settings.pointX, y = settings.pointY;
+    const SampleRequest request{ActiveSettings().point};
     const std::uint32_t round = releases;
-    SamplerThread().Ask([x, y, round]() -> framework::WorkerThread::Answer {
-        const HWND client = FindGameClient();
-        NoteGameWindow(client, {x, y});
-        const CardColour sample = ReadClientPoint(client, x, y).value_or(kUnreadableColour);
-        return [sample, round] {
-            if (round == releases) PublishSample(sample);
+    SamplerThread().Ask([request, round]() -> framework::WorkerThread::Answer {
+        const SampleAnswer answer = SampleCardPoint(request);
+        NoteGameWindow(answer.window, answer.client, answer.point);
+        return [answer, round] {
+            if (round == releases) PublishSample(answer);
         };
     });
 }
@@ -79,9 +109,12 @@ void BuildCardSignature() {
 
 CardSample LastSample() { return {TextOrEmpty(currentSignature), currentSample}; }
 
+const SampleAnswer& LastSampleAnswer() { return lastAnswer; }
+
 void ReleaseSamplerTexts() {
     ++releases;
     currentSample.reset();
+    lastAnswer = {};
     currentSignature.reset();
     redText.reset();
     greenText.reset();

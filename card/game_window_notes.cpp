@@ -14,11 +14,12 @@ RightsNews JudgeGameRights(const IntegrityAnswer& game, const IntegrityAnswer& o
     return game.level > own.level ? RightsNews::GameRunsHigher : RightsNews::None;
 }
 
-bool PointInClient(POINT point, SIZE client) {
-    return point.x >= 0 && point.y >= 0 && point.x < client.cx && point.y < client.cy;
+bool PointInClient(std::optional<game_client::ClientPoint> point, SIZE client) {
+    return point && point->x >= 0 && point->y >= 0 && point->x < client.cx && point->y < client.cy;
 }
 
-GameWindowNotes::News GameWindowNotes::Note(std::uintptr_t window, SIZE client, POINT point) {
+GameWindowNotes::News GameWindowNotes::Note(std::uintptr_t window, SIZE client,
+                                            std::optional<game_client::ClientPoint> point) {
     News news;
     if (window == 0) return news;
     if (window != rightsAskedOf_) {

@@ -5,7 +5,9 @@
 // Portable: the system's answers come in as plain values.
 
 #include <cstdint>
+#include <optional>
 
+#include "card/game_client_contract.h"
 #include "util/win_values.h"
 
 // The integrity level of a process (the last sub-authority of its token's mandatory label, such as
@@ -23,8 +25,8 @@ enum class RightsNews {
 
 RightsNews JudgeGameRights(const IntegrityAnswer& game, const IntegrityAnswer& own);
 
-// True when the client point lies within a client area of that size.
-bool PointInClient(POINT point, SIZE client);
+// True when the client point lies within a client area of that size; no point lies in none.
+bool PointInClient(std::optional<game_client::ClientPoint> point, SIZE client);
 
 // The game windows seen so far. Each sample notes the window it found: the rights are asked once per
 // window, and the point is judged once per window and again when its client's size changes. A size of
@@ -35,7 +37,7 @@ public:
         bool askRights = false;
         bool pointOutside = false;
     };
-    News Note(std::uintptr_t window, SIZE client, POINT point);
+    News Note(std::uintptr_t window, SIZE client, std::optional<game_client::ClientPoint> point);
 
 private:
     std::uintptr_t rightsAskedOf_ = 0;

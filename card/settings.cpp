@@ -179,8 +179,7 @@ bool ReadInto(std::string_view text, CardSettings& settings, SettingRefusal&) {
 bool ReadPoint(std::string_view text, CardSettings& settings, SettingRefusal&) {
     const auto point = NumberList<2>(text, {kLargestX, kLargestY});
     if (!point) return false;
-    settings.pointX = (*point)[0];
-    settings.pointY = (*point)[1];
+    settings.point = game_client::ClientPoint{(*point)[0], (*point)[1]};
     return true;
 }
 
@@ -202,7 +201,8 @@ std::optional<std::int32_t> TimeoutSeconds(std::string_view text) { return Whole
 
 const std::vector<SettingEntry> kEntries = {
     {kCardSection, "Point", ReadPoint,
-     [](const CardSettings& s) { return Joined({s.pointX, s.pointY}); },
+     // Only a calibration writes it, and it always has its point.
+     [](const CardSettings& s) { return s.point ? Joined({s.point->x, s.point->y}) : std::string(); },
      "X,Y，X 为 0 到 7679、Y 为 0 到 4319 的整数（游戏客户区内的像素）",
      "X,Y in client pixels of the game client, X from 0 to 7679 and Y from 0 to 4319"},
     {kCardSection, "Yellow", ReadInto<&CardSettings::yellow, Colour>,

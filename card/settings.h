@@ -1,6 +1,7 @@
 #pragma once
 // Where the card is read, the colours that lock it and the keys that pick it: the defaults are the
-// 1600 x 900 game client's, and Quorvel.ini may replace any of them at start-up (card/settings_file.h).
+// game client's (the card point worked out for the client's size), and Quorvel.ini may replace any of
+// them at start-up (card/settings_file.h).
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,8 @@
 #include "framework/player_message.h"
 
 struct CardSettings {
-    std::int32_t pointX = game_client::kCardPointX, pointY = game_client::kCardPointY;  // client pixels
+    // Client pixels; none: the point the game client's size gives (game_client::CardPointInClient).
+    std::optional<game_client::ClientPoint> point;
     CardColour yellow = game_client::kYellowCard;
     CardColour red = game_client::kRedCard;
     std::int32_t tolerance = 0;  // largest difference per channel; 0 = exact

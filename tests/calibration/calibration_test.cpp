@@ -79,11 +79,6 @@ protected:
         look.jitter = jitter;
         client_ = practice::StartPracticeClient(kCycleMs, log_.path(), look);
         ASSERT_TRUE(client_) << "QuorvelPractice.exe did not start beside the test";
-        // Before calibrating the tool reads the 1600 x 900 client's point, which this one lacks; it
-        // says so, and the player reads it first.
-        const std::string warning = practice::ReadAndCloseMessageBox(tool_->process.id(), 5000);
-        ASSERT_TRUE(Says(warning, "Point=742,817")) << warning;
-        ASSERT_TRUE(Says(warning, "(1280 x 720)")) << warning;
         player_.emplace(*tool_, *client_);
     }
 

@@ -86,7 +86,7 @@ TEST(CalibrationSteps, AWatchOfTheCycleFindsTheCardsAndSaveHandsThemOn) {
     active.redKey = 0x4B;
     const std::optional<CardSettings> used = steps.Confirm(active);
     ASSERT_TRUE(used);
-    EXPECT_EQ(used->pointX, 593);
+    EXPECT_EQ(used->point, (game_client::ClientPoint{593, 653}));
     EXPECT_EQ(used->yellow, game_client::kYellowCard);
     EXPECT_EQ(used->redKey, 0x4B) << "keys are not the calibration's";
     EXPECT_FALSE(steps.View().saveEnabled);

@@ -8,6 +8,8 @@
 
 namespace {
 
+using game_client::ClientPoint;
+
 constexpr DWORD kLow = 0x1000, kMedium = 0x2000, kHigh = 0x3000, kSystem = 0x4000;
 constexpr DWORD kAccessDenied = 5, kInvalidParameter = 87;
 
@@ -36,18 +38,19 @@ TEST(GameRights, AHigherLevelOrARefusalWithAccessDeniedIsNews) {
 
 TEST(GameRights, PointInClientHasNoPixelBeyondTheLastRowOrColumn) {
     const SIZE client{1366, 768};
-    EXPECT_TRUE(PointInClient({0, 0}, client));
-    EXPECT_TRUE(PointInClient({1365, 767}, client));
-    EXPECT_FALSE(PointInClient({1366, 767}, client));
-    EXPECT_FALSE(PointInClient({1365, 768}, client));
-    EXPECT_FALSE(PointInClient({2000, 1000}, client));
-    EXPECT_FALSE(PointInClient({-1, 10}, client));
+    EXPECT_TRUE(PointInClient(ClientPoint{0, 0}, client));
+    EXPECT_TRUE(PointInClient(ClientPoint{1365, 767}, client));
+    EXPECT_FALSE(PointInClient(ClientPoint{1366, 767}, client));
+    EXPECT_FALSE(PointInClient(ClientPoint{1365, 768}, client));
+    EXPECT_FALSE(PointInClient(ClientPoint{2000, 1000}, client));
+    EXPECT_FALSE(PointInClient(ClientPoint{-1, 10}, client));
+    EXPECT_FALSE(PointInClient(std::nullopt, client)) << "a client too small to give a point";
 }
 
 // One sampler's run of sightings, step by step.
 TEST(GameWindowNotes, EachWindowOnceAndThePointAgainWhenTheClientsSizeChanges) {
     constexpr std::uintptr_t kGame = 0x10010, kRestartedGame = 0x20020;
-    const POINT outside{2000, 1000};
+    const ClientPoint outside{2000, 1000};
     struct Step {
         const char* what;
         std::uintptr_t window;
@@ -79,7 +82,7 @@ TEST(GameWindowNotes, EachWindowOnceAndThePointAgainWhenTheClientsSizeChanges) {
 
 TEST(GameWindowNotes, APointWithinTheClientIsNoNews) {
     GameWindowNotes notes;
-    const GameWindowNotes::News news = notes.Note(0x10010, {1600, 900}, {742, 817});
+    const GameWindowNotes::News news = notes.Note(0x10010, {1600, 900}, ClientPoint{742, 817});
     EXPECT_TRUE(news.askRights);
     EXPECT_FALSE(news.pointOutside);
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "card/card_sampler.h"
 #include "card/game_window_check.h"
 #include "support/child_process.h"
 #include "support/import_patch.h"
@@ -163,16 +164,24 @@ TEST(GameWindowRights, WineAnswersTheSameLevelForTheSameProcessAndNoneForAWindow
     EXPECT_NE(QueryWindowIntegrity(window, level), static_cast<DWORD>(ERROR_SUCCESS));
 }
 
+// A sample's note of the window, at the settings' point or, with none, the one its size gives.
+void Note(HWND window, std::optional<game_client::ClientPoint> settingsPoint) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const SIZE size{client.right, client.bottom};
+    NoteGameWindow(window, size, CardPointFor({settingsPoint}, window, size));
+}
+
 // Two samples of the same window: the box comes up while the sampling thread goes on, and the second
 // sample tells nothing. 0 when so; 2: no box while the caller went on; 3: a second box.
-int NoteTwice(HWND window, POINT point) {
-    NoteGameWindow(window, point);
+int NoteTwice(HWND window, std::optional<game_client::ClientPoint> settingsPoint) {
+    Note(window, settingsPoint);
     if (!AwaitOwnMessageBoxRead(10000)) return 2;
-    NoteGameWindow(window, point);
+    Note(window, settingsPoint);
     return AwaitOwnMessageBoxRead(500) ? 3 : 0;
 }
 
-constexpr POINT kDefaultPoint{742, 817};
+constexpr std::nullopt_t kDefaultPoint = std::nullopt;
 
 QUORVEL_CHILD(ElevatedGame) {
     const WindowsRights rights({ERROR_SUCCESS, ERROR_SUCCESS, kHigh, kMedium});
@@ -189,20 +198,37 @@ QUORVEL_CHILD(GameProcessRefused) {
 QUORVEL_CHILD(GameAtOurLevel) {
     const WindowsRights rights({ERROR_SUCCESS, ERROR_SUCCESS, kHigh, kHigh});
     const GameWindow game(1600, 900);
-    NoteGameWindow(game.get(), kDefaultPoint);
+    Note(game.get(), kDefaultPoint);
     return AwaitOwnMessageBoxRead(500) ? 3 : 0;
 }
 
-// The point of a 1600 x 900 client in a 1366 x 768 one, then the client made 1280 x 720.
+// A settings' point beyond a 1366 x 768 client, then the client made 1280 x 720.
 QUORVEL_CHILD(PointOutsideTheClient) {
     GameWindow game(1366, 768);
-    const int twice = NoteTwice(game.get(), {2000, 1000});
+    const int twice = NoteTwice(game.get(), game_client::ClientPoint{2000, 1000});
     if (twice != 0) return twice;
     game.Resize(1280, 720);
-    return NoteTwice(game.get(), {2000, 1000});
+    return NoteTwice(game.get(), game_client::ClientPoint{2000, 1000});
+}
+
+// With no settings' point every client of a HUD's size has its point; one too small has none.
+QUORVEL_CHILD(WorkedOutPoints) {
+    GameWindow game(1366, 768);
+    Note(game.get(), kDefaultPoint);
+    if (AwaitOwnMessageBoxRead(500)) return 3;
+    game.Resize(80, 60);
+    return NoteTwice(game.get(), kDefaultPoint);
 }
 
 std::size_t Find(const std::wstring& text, const wchar_t* part) { return text.find(part); }
+
+TEST(GameWindowPoint, TheWorkedOutPointFitsAHudsClientAndATooSmallOneIsNamed) {
+    const ChildResult child = RunChild("WorkedOutPoints");
+    EXPECT_EQ(child.exitCode, 0u) << "2: no box for the small client; 3: a box too many";
+    ASSERT_EQ(child.messageBoxTexts.size(), 1u);
+    EXPECT_NE(Find(child.messageBoxTexts[0], L"80 x 60"), std::wstring::npos) << child.messageBoxTexts[0];
+    EXPECT_NE(Find(child.messageBoxTexts[0], L"too small"), std::wstring::npos) << child.messageBoxTexts[0];
+}
 
 TEST(GameWindowRights, AnElevatedGameIsToldOnceChineseFirst) {
     const ChildResult child = RunChild("ElevatedGame");

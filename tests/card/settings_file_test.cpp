@@ -48,7 +48,7 @@ TEST_F(SettingsFileTest, NoFileGivesTheDefaultsAndMakesNone) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings = ReadSettingsFile(path_, problems);
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(settings.pointX, 742);
+    EXPECT_FALSE(settings.point.has_value());
     EXPECT_EQ(settings.yellowKey, 0x31);
     EXPECT_EQ(GetFileAttributesW(path_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -62,8 +62,7 @@ TEST_F(SettingsFileTest, ValuesAreReadBadOnesReportedAndTheFileIsLeftAsItWas) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings = ReadSettingsFile(path_, problems);
 
-    EXPECT_EQ(settings.pointX, 593);
-    EXPECT_EQ(settings.pointY, 653);
+    EXPECT_EQ(settings.point, (game_client::ClientPoint{593, 653}));
     EXPECT_EQ(settings.tolerance, 8);
     EXPECT_EQ(settings.blueKey, 0x4C);
     EXPECT_EQ(settings.red, game_client::kRedCard);
@@ -80,8 +79,7 @@ TEST_F(SettingsFileTest, ValuesAreReadBadOnesReportedAndTheFileIsLeftAsItWas) {
 
 TEST_F(SettingsFileTest, SavingACalibrationChangesItsKeysAloneAndReadsBackInEveryEncoding) {
     CardSettings calibrated;
-    calibrated.pointX = 593;
-    calibrated.pointY = 653;
+    calibrated.point = game_client::ClientPoint{593, 653};
     calibrated.yellow = {230, 210, 40};
     calibrated.red = {210, 40, 60};
     calibrated.tolerance = 9;
@@ -119,7 +117,7 @@ TEST_F(SettingsFileTest, SavingACalibrationChangesItsKeysAloneAndReadsBackInEver
         std::vector<SettingsProblem> problems;
         const CardSettings read = ReadSettingsFile(path_, problems);
         EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems).englishWhat;
-        EXPECT_EQ(read.pointX, 593);
+        EXPECT_EQ(read.point, calibrated.point);
         EXPECT_EQ(read.yellow, calibrated.yellow);
         EXPECT_EQ(read.red, calibrated.red);
         EXPECT_EQ(read.tolerance, 9);

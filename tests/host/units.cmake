@@ -29,6 +29,7 @@ set(QUORVEL_HOST_TESTS
     tests/calibration/finder_test.cpp
     tests/calibration/steps_test.cpp
     tests/card/card_cycle_test.cpp
+    tests/card/card_point_test.cpp
     tests/card/game_window_notes_test.cpp
     tests/card/pick_rule_test.cpp
     tests/card/settings_edit_test.cpp

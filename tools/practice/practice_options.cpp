@@ -54,6 +54,7 @@ std::string Range(int low, int high) { return std::to_string(low) + " to " + std
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     PracticeLook& look = parsed.options.look;
+    bool pointGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -93,6 +94,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             if (!point) return refuse("the card's client point X,Y");
             look.pointX = (*point)[0];
             look.pointY = (*point)[1];
+            pointGiven = true;
         } else if (arg == "--colours") {
             const auto colours = Colours(value);
             if (!colours) return refuse("the colours of the blue, red and yellow cards as R,G,B/R,G,B/R,G,B, each 0 to 255");
@@ -110,6 +112,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             return parsed;
         }
         ++i;
+    }
+    if (!pointGiven) {
+        const game_client::ClientPoint point = DefaultCardPoint(look.clientWidth, look.clientHeight);
+        look.pointX = point.x;
+        look.pointY = point.y;
     }
     if (look.pointX >= look.clientWidth || look.pointY >= look.clientHeight) {
         parsed.error = "The card point " + std::to_string(look.pointX) + "," + std::to_string(look.pointY) +
@@ -144,8 +151,9 @@ std::string UsageText() {
            "  --log FILE    append one line per cycle start and per lock to FILE\r\n"
            "  --client WxH  the client area's size (default " + std::to_string(look.clientWidth) + "x" +
            std::to_string(look.clientHeight) + ")\r\n"
-           "  --point X,Y   the client point where the card shows (default " + std::to_string(look.pointX) + "," +
-           std::to_string(look.pointY) + ")\r\n"
+           "  --point X,Y   the client point where the card shows (default: where the game shows it in\r\n"
+           "                a client of that size, " + std::to_string(look.pointX) + "," + std::to_string(look.pointY) +
+           " in the default one)\r\n"
            "  --colours B/R/Y  the blue, red and yellow cards' colours, each R,G,B (default " +
            LookArguments(look)[5] + ")\r\n"
            "  --jitter N    each showing of a card varies every channel by 1 to N, " + Range(0, kMaxJitter) +

@@ -21,12 +21,19 @@ constexpr int kMinClientSide = 200, kMaxClientWidth = 3840, kMaxClientHeight = 2
 constexpr int kMaxJitter = 50;
 constexpr int kMaxCooldownMs = 60000;
 
+constexpr int kDefaultClientWidth = 1000, kDefaultClientHeight = 860;
+// Where the game shows the card in a client of that size (the default of --point).
+constexpr game_client::ClientPoint DefaultCardPoint(int clientWidth, int clientHeight) {
+    return game_client::CardPointInClient(clientWidth, clientHeight).value_or(game_client::ClientPoint{});
+}
+
 // How the client stands in for a game client: its client area's size, where the card shows, the
 // cards' colours, how much each showing of a card varies from its colour, and how long W rests after
 // a cycle.
 struct PracticeLook {
-    int clientWidth = 1000, clientHeight = 860;
-    int pointX = game_client::kCardPointX, pointY = game_client::kCardPointY;
+    int clientWidth = kDefaultClientWidth, clientHeight = kDefaultClientHeight;
+    int pointX = DefaultCardPoint(kDefaultClientWidth, kDefaultClientHeight).x;
+    int pointY = DefaultCardPoint(kDefaultClientWidth, kDefaultClientHeight).y;
     std::array<std::uint32_t, kCardCount> colours{CardColour(Card::Blue), CardColour(Card::Red),
                                                   CardColour(Card::Yellow)};  // in Card order
     int jitter = 0;
