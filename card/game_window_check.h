@@ -1,5 +1,5 @@
 #pragma once
-// Every game window the sampler finds is looked at once for what would keep the picks from working
+// Every game window the sampler finds is looked at for what would keep the picks from working
 // there (card/game_window_notes.h), and the player is told without the sampling thread waiting.
 
 #include <windows.h>
@@ -12,9 +12,10 @@
 
 // Called with each sample's game client (0 when none), its client's size (0 x 0 when minimised) and
 // the card point read there (none: the client is too small to give one), always from the one thread
-// that samples.
+// that samples. A window that has answered whether it is blocked from us is not asked again; one that
+// has not (busy, hung) is asked at each sample, waiting at most a tenth of a second.
 void NoteGameWindow(HWND window, SIZE client, std::optional<game_client::ClientPoint> point);
 
-framework::PlayerMessage GameRightsMessage(RightsNews news);
+framework::PlayerMessage GameBlockedMessage();
 // A client too small to give a point has none to name.
 framework::PlayerMessage PointOutsideClientMessage(std::optional<game_client::ClientPoint> point, SIZE client);
