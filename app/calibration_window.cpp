@@ -9,6 +9,7 @@
 #include "card/calibration_file.h"
 #include "card/calibration_steps.h"
 #include "card/card_sampler.h"
+#include "card/followed_cycle.h"
 #include "card/settings.h"
 #include "card/settings_file.h"
 #include "framework/component.h"
@@ -149,6 +150,7 @@ LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         DestroyWindow(window());
         return 0;
     case WM_DESTROY:
+        FollowCalibration(false);
         ticks_.Stop();
         PostQuitMessage(0);
         return 0;
@@ -165,6 +167,7 @@ HWND CalibrationWindow::AddControl(const wchar_t* className, DWORD style, RECT b
 }
 
 void CalibrationWindow::OnCreate() {
+    FollowCalibration(true);
     // Two lines for the position: "(游戏客户端外 / outside the game client)" does not fit beside it.
     position_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 12, kRight, 44});
     colour_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 48, kRight, 66});

@@ -42,7 +42,7 @@ void PublishSample(const SampleAnswer& answer) {
     BuildCardSignature();
     currentSample = sample;
     lastAnswer = answer;
-    FollowCycleBySample(LastSample(), ActiveSettings());
+    FollowCycleBySample(LastSample(), ActiveSettings(), answer);
 }
 
 SIZE ClientSize(HWND window) {

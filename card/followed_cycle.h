@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "card/card_cycle.h"
+#include "card/card_sampler.h"
 #include "card/pick_rule.h"
 #include "card/settings.h"
 
@@ -19,8 +20,15 @@ bool WatchedCycleGoesOn(WatchedCycle watched);
 void PressStartW();
 void PressLockW();
 
-// The sampler's latest sample: yellow or red shows that the running cycle's cast was real (UI thread).
-void FollowCycleBySample(const CardSample& sample, const CardSettings& settings);
+// The sampler's latest sample (UI thread): yellow or red shows that the running cycle's cast was real,
+// and proves the point after another colour; a new game window, client size or settings make the
+// point unproven again. A pick's W after which no card showed at a point not proven is told to the
+// player, once per game window and client size.
+void FollowCycleBySample(const CardSample& sample, const CardSettings& settings, const SampleAnswer& answer);
+
+// Whether the calibration window is open (any thread): its watch is its own, so no silence is taken
+// for a cycle not seen and the player is told nothing meanwhile.
+void FollowCalibration(bool open);
 
 // The W key's hotkey callback, called inside the poll: a W that the player presses with the game
 // client in front starts or ends a cycle, as Quorvel's own do.

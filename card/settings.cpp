@@ -107,16 +107,8 @@ constexpr PickKey kPickKeys[] = {{"Yellow", "yellow", "黄牌", &CardSettings::y
                                  {"Red", "red", "红牌", &CardSettings::redKey},
                                  {"Blue", "blue", "蓝牌", &CardSettings::blueKey}};
 
-std::string Joined(std::initializer_list<int> values) {
-    std::string text;
-    for (int value : values) {
-        if (!text.empty()) text += ',';
-        text += std::to_string(value);
-    }
-    return text;
-}
 
-std::string ColourText(CardColour c) { return Joined({c.red, c.green, c.blue}); }
+std::string ColourText(CardColour c) { return NumberListText({c.red, c.green, c.blue}); }
 
 constexpr char kColourChinese[] = "R,G,B，每项为 0 到 255 的整数";
 constexpr char kColourEnglish[] = "R,G,B, each a whole number from 0 to 255";
@@ -202,7 +194,7 @@ std::optional<std::int32_t> TimeoutSeconds(std::string_view text) { return Whole
 const std::vector<SettingEntry> kEntries = {
     {kCardSection, "Point", ReadPoint,
      // Only a calibration writes it, and it always has its point.
-     [](const CardSettings& s) { return s.point ? Joined({s.point->x, s.point->y}) : std::string(); },
+     [](const CardSettings& s) { return s.point ? NumberListText({s.point->x, s.point->y}) : std::string(); },
      "X,Y，X 为 0 到 7679、Y 为 0 到 4319 的整数（游戏客户区内的像素）",
      "X,Y in client pixels of the game client, X from 0 to 7679 and Y from 0 to 4319"},
     {kCardSection, "Yellow", ReadInto<&CardSettings::yellow, Colour>,
@@ -220,6 +212,15 @@ const std::vector<SettingEntry> kEntries = {
 };
 
 }  // namespace
+
+std::string NumberListText(std::initializer_list<int> values) {
+    std::string text;
+    for (int value : values) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(value);
+    }
+    return text;
+}
 
 const CardSettings& ActiveSettings() { return active; }
 

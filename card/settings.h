@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct CardSettings {
     std::int32_t tolerance = 0;  // largest difference per channel; 0 = exact
     std::uint8_t yellowKey = 0x31, redKey = 0x32, blueKey = 0x33;
     std::int32_t watchTimeoutSeconds = 10;  // 0 = never
+    friend bool operator==(const CardSettings&, const CardSettings&) = default;
 };
 
 // The one place the sampler, the watches and the hotkeys read (UI thread). No other thread reads it:
@@ -69,6 +71,9 @@ using SettingLookup = std::function<std::optional<std::string>(std::string_view 
 CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProblem>& problems);
 // One message for all of them.
 framework::PlayerMessage ProblemsMessage(const std::vector<SettingsProblem>& problems);
+
+// Whole numbers as Quorvel.ini writes them, joined by commas: "742,817", "255,243,49".
+std::string NumberListText(std::initializer_list<int> values);
 
 // The keys that pick a card, for the player: "3 for yellow, 2 for red and 0x4C for blue" and
 // "3（黄牌）、2（红牌）、0x4C（蓝牌）"; a pick with no key is left out.

@@ -9,6 +9,7 @@ set(QUORVEL_HOST_UNITS
     card/pick_rule.cpp
     card/settings.cpp
     card/settings_edit.cpp
+    card/unseen_card.cpp
     effects/docking_rules.cpp
     effects/resize_zone.cpp
     effects/typewriter_piece.cpp
@@ -34,6 +35,7 @@ set(QUORVEL_HOST_TESTS
     tests/card/pick_rule_test.cpp
     tests/card/settings_edit_test.cpp
     tests/card/settings_test.cpp
+    tests/card/unseen_card_test.cpp
     tests/docking_rules/docking_rules_test.cpp
     tests/edge_resizing/resize_zone_test.cpp
     tests/events/mouse_coordinates_test.cpp
