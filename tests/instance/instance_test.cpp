@@ -143,6 +143,17 @@ TEST(SingleInstance, TwoStartedTogetherMakeOneToolAndNoFailure) {
         std::string commandLine = std::string(1, '"').append(folder.Path(kTool)).append(1, '"');
         std::array<framework::UniqueHandle, 2> processes, threads;
         std::array<DWORD, 2> ids{};
+        // Whichever still runs when the round ends, by a failed assertion too, is ended with it.
+        const struct EndsStillRunning {
+            const std::array<framework::UniqueHandle, 2>& processes;
+            ~EndsStillRunning() {
+                for (const auto& process : processes) {
+                    if (WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT) continue;
+                    TerminateProcess(process.get(), 1);
+                    WaitForSingleObject(process.get(), 5000);
+                }
+            }
+        } endsStillRunning{processes};
         for (std::size_t i = 0; i < processes.size(); ++i) {
             STARTUPINFOA startup{};
             startup.cb = sizeof startup;
@@ -178,8 +189,7 @@ TEST(SingleInstance, TwoStartedTogetherMakeOneToolAndNoFailure) {
         EXPECT_EQ(owner, ids[1 - ended]) << "the panel is the running tool's";
 
         PostMessageA(panel, WM_CLOSE, 0, 0);
-        const bool closed = WaitForSingleObject(processes[1 - ended].get(), 10000) == WAIT_OBJECT_0;
-        if (!closed) TerminateProcess(processes[1 - ended].get(), 1);
+        WaitForSingleObject(processes[1 - ended].get(), 10000);
         GetExitCodeProcess(processes[1 - ended].get(), &code);
         EXPECT_EQ(code, 0u) << "the tool that ran";
     }
