@@ -212,6 +212,7 @@ void CalibrationWindow::OnTick() {
         pointer = LocatePointer();
         FollowPointer(pointer);
     }
+    steps_.FollowCycle(UnendedCycleNumber());
     if (steps_.Tick(down, pointer.place, GetTickCount64())) ReadCardPointFor(steps_.watch());
     Show();
 }

@@ -20,8 +20,11 @@ struct CardCycle {
     bool calibrating = false;    // it started while the calibration window was open: its watch is the calibration's
 };
 
-// Started and not ended by W, younger than the game's cycle, and, until yellow or red has shown,
-// younger than a cast needs to show one (a W on cooldown casts nothing).
+// Started, not ended by W and younger than the game's cycle: how long a cycle runs whose cards were
+// seen by other eyes than the sampler's (the calibration's watch).
+bool CycleUnended(const CardCycle& cycle, std::uint32_t nowMs);
+// Unended and, until yellow or red has shown, younger than a cast needs to show one (a W on
+// cooldown casts nothing).
 bool CycleRuns(const CardCycle& cycle, std::uint32_t nowMs);
 // At a point not proven, a start after which no card has shown within a cast's time may be a cycle the
 // tool cannot see rather than a W on cooldown: until the game's cycle time after the last W (a pick's

@@ -28,6 +28,9 @@ std::string_view TextOrEmpty(const std::optional<framework::Text>& text) {
 // Counts the releases of the texts: a sample asked before one is not published after it.
 std::uint32_t releases = 0;
 
+// Asked at every tick whether anything reads the samples (UseSampleReaders).
+bool (*sampleReaders)() = nullptr;
+
 // Made at the first tick, on the UI thread, and kept as long as the process runs.
 framework::WorkerThread& SamplerThread() {
     static auto* worker = new framework::WorkerThread;
@@ -68,19 +71,21 @@ std::optional<game_client::ClientPoint> CardPointFor(const SampleRequest& reques
     return game_client::CardPointInClient(size.cx, size.cy);
 }
 
-SampleAnswer SampleCardPoint(const SampleRequest& request) {
+SampleAnswer LocateCardPoint(const SampleRequest& request) {
     SampleAnswer answer;
     answer.window = FindGameClient();
     answer.client = ClientSize(answer.window);
     answer.point = CardPointFor(request, answer.window, answer.client);
     answer.pointFromSettings = request.settingsPoint.has_value();
-    if (answer.point) {
-        if (const auto colour = ReadClientPoint(answer.window, answer.point->x, answer.point->y)) {
-            answer.colour = *colour;
-            answer.readFailed = false;
-        }
-    }
     return answer;
+}
+
+void ReadCardPointOf(SampleAnswer& answer) {
+    if (!answer.point) return;
+    if (const auto colour = ReadClientPoint(answer.window, answer.point->x, answer.point->y)) {
+        answer.colour = *colour;
+        answer.readFailed = false;
+    }
 }
 
 std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int32_t y) {
@@ -91,16 +96,26 @@ std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int3
 }
 
 void SampleCardColor() {
+    const bool read = sampleReaders && sampleReaders();
+    if (!read && currentSignature) ReleaseSamplerTexts();
     // The point goes with the request: the sampler's thread never reads the settings.
     const SampleRequest request{ActiveSettings().point};
     const std::uint32_t round = releases;
-    SamplerThread().Ask([request, round]() -> framework::WorkerThread::Answer {
-        const SampleAnswer answer = SampleCardPoint(request);
+    SamplerThread().Ask([request, round, read]() -> framework::WorkerThread::Answer {
+        SampleAnswer answer = LocateCardPoint(request);
         NoteGameWindow(answer.window, answer.client, answer.point);
+        if (!read) return nullptr;
+        ReadCardPointOf(answer);
         return [answer, round] {
             if (round == releases) PublishSample(answer);
         };
     });
+}
+
+void UseSampleReaders(bool (*anyReader)()) { sampleReaders = anyReader; }
+
+void SampleForNewReader() {
+    if (!currentSignature) SampleCardColor();
 }
 
 void BuildCardSignature() {

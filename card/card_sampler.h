@@ -52,8 +52,10 @@ struct SampleAnswer {
     CardColour colour = kUnreadableColour;
     bool readFailed = true;
 };
-// One lookup of the client, one look at its size and one read of the screen (any thread).
-SampleAnswer SampleCardPoint(const SampleRequest& request);
+// One lookup of the client and one look at its size, the point for it, and no read yet (any thread).
+SampleAnswer LocateCardPoint(const SampleRequest& request);
+// One read of the screen at the point located (any thread); a failed one leaves the answer white.
+void ReadCardPointOf(SampleAnswer& answer);
 // The point read in a client of that size (0: no client, read on the screen).
 std::optional<game_client::ClientPoint> CardPointFor(const SampleRequest& request, HWND client, SIZE size);
 
@@ -64,9 +66,19 @@ std::optional<CardColour> ReadCardPoint(std::int32_t x, std::int32_t y);
 // The same read in a client already looked up (0: the screen point).
 std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int32_t y);
 
-// The tick of 时钟5 (UI thread): asks the sampler's thread for one read of the active settings' card
-// point; the UI thread publishes it as the texts above once it is read, while it handles messages.
+// The tick of 时钟5 (UI thread): asks the sampler's thread to look the game client up and check it
+// (card/game_window_check.h) and, while the samples have a reader, for one read of the active
+// settings' card point; the UI thread publishes it as the texts above once it is read, while it
+// handles messages. On a composited desktop each read makes the game wait on the compositor, so
+// while nothing reads the samples the screen is not read, and the last sample is cleared so that a
+// reader that comes later never takes a stale colour.
 void SampleCardColor();
+// Whether the samples have a reader now, asked at every tick (UI thread): the picks hand theirs over
+// with their timers (UseWatchTimers). None handed: nothing reads them.
+void UseSampleReaders(bool (*anyReader)());
+// A reader that has just come (UI thread): a sample at once when none is held, so that its first look
+// finds one as fresh as a running sampler's.
+void SampleForNewReader();
 void BuildCardSignature();
 // The signature and the channels as they stand, and the whole of the last answer (UI thread).
 CardSample LastSample();
