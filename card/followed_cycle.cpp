@@ -99,7 +99,7 @@ PickStart StartOfPickNow() {
     return start;
 }
 
-bool CycleFollowedNow() { return CycleRuns(CurrentCycle(), NowMs()); }
+bool CycleFollowedNow() { return CycleRuns(CurrentCycle(), NowMs()) || unseenCardNotes.AwaitsASample(); }
 
 bool WatchedCycleGoesOn(WatchedCycle watched) { return WatchGoesOn(CurrentCycle(), watched, NowMs()); }
 

@@ -16,7 +16,8 @@
 // A pick key: whether it presses W and which cycle its watch is for. A W it presses is counted in
 // the cycle now, before it goes down, so that a key pressed meanwhile finds the cycle running.
 PickStart StartOfPickNow();
-// Whether a cycle runs now: its casts and its end are followed by the samples.
+// Whether a cycle runs now, or a pick's cycle whose silence is still to be judged: its casts, its end
+// and its silence are followed by the samples.
 bool CycleFollowedNow();
 // Whether a watch armed for that cycle still watches.
 bool WatchedCycleGoesOn(WatchedCycle watched);

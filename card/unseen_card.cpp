@@ -26,7 +26,11 @@ std::optional<UnseenCardNotes::News> UnseenCardNotes::Note(const CardCycle& cycl
         judged_ = true;
         return std::nullopt;
     }
-    if (!CycleUnseen(cycle, nowMs)) return std::nullopt;
+    if (!CycleUnseen(cycle, nowMs)) {
+        // Ended by W or by its time before its silence said anything.
+        if (!CycleRuns(cycle, nowMs)) judged_ = true;
+        return std::nullopt;
+    }
     judged_ = true;
     const bool told = std::any_of(told_.begin(), told_.end(), [&](const auto& place) {
         return place.first == sample.window && place.second.cx == sample.client.cx && place.second.cy == sample.client.cy;

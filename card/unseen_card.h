@@ -28,6 +28,8 @@ public:
     // Each sample, with the cycle as it stands after it and whether the calibration window is open;
     // news once, at the end of a pick's cast time that showed no card, for a window and size not told.
     std::optional<News> Note(const CardCycle& cycle, std::uint32_t nowMs, const Sample& sample, bool calibrating);
+    // A pick's cycle whose silence is not judged yet: the samples must go on until it is.
+    bool AwaitsASample() const { return !judged_; }
 
 private:
     std::uint16_t number_ = 0;

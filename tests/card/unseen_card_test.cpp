@@ -37,15 +37,24 @@ struct Samples {
 
 TEST(UnseenCardNotes, OncePerWindowAndClientSize) {
     Samples run;
+    run.notes.Note(PicksCycle(), kStart, {kGame, {1920, 1080}, kHud}, false);
+    EXPECT_TRUE(run.notes.AwaitsASample()) << "the samples go on until the silence is judged";
     run.Take(PicksCycle(), {1920, 1080}, kHud, kBlue);
     EXPECT_EQ(run.told, 1);
     EXPECT_FALSE(run.samePicture) << "the point changed colour: the card is elsewhere";
+    EXPECT_FALSE(run.notes.AwaitsASample());
     run.Take(PicksCycle(kStart + 7000, 2), {1920, 1080}, kHud, kBlue);
     EXPECT_EQ(run.told, 1) << "the same window and size";
     run.Take(PicksCycle(kStart + 14000, 3), {1280, 720}, kHud, kBlue);
     EXPECT_EQ(run.told, 2) << "a new size";
     run.Take(PicksCycle(kStart + 21000, 4), {1920, 1080}, kHud, kBlue, false, 0x20020);
     EXPECT_EQ(run.told, 3) << "a new window";
+
+    CardCycle locked = PicksCycle(kStart + 28000, 5);
+    locked.running = false;  // W ended it before its cast time was over
+    run.notes.Note(PicksCycle(kStart + 28000, 5), kStart + 28000, {kGame, {1920, 1080}, kHud}, false);
+    run.notes.Note(locked, kStart + 28300, {kGame, {1920, 1080}, kHud}, false);
+    EXPECT_FALSE(run.notes.AwaitsASample());
 }
 
 TEST(UnseenCardNotes, APictureThatNeverChangesOrCannotBeReadPutsTheDisplayModeFirst) {

@@ -101,7 +101,6 @@ TEST_F(CommonSize, WhereTheCardCannotBeSeenNoWIsPressedOnAGuessAndThePlayerIsTol
         Start(c.look);
         const ULONGLONG begin = GetTickCount64();
         practice::PressKey('1');
-        const std::string message = practice::ReadAndCloseMessageBox(tool_->process.id(), 2300);
         At(begin, 2300);
         practice::PressKey('1');
         At(begin, game_client::kCardCycleMs + 500);
@@ -111,6 +110,10 @@ TEST_F(CommonSize, WhereTheCardCannotBeSeenNoWIsPressedOnAGuessAndThePlayerIsTol
         // The player's cycle runs out by itself, and with it the tool's wait.
         At(begin, 2 * game_client::kCardCycleMs + 800);
 
+        // The message came up at the end of the first key's cast time and waits beneath the game.
+        EXPECT_EQ(practice::ProcessWindows(tool_->process.id(), "#32770").size(), 1u);
+        EXPECT_EQ(GetForegroundWindow(), client_->window) << "the message took the game's foreground";
+        const std::string message = practice::ReadAndCloseMessageBox(tool_->process.id(), 2000);
         EXPECT_TRUE(Says(message, "saw no yellow or red card at the card point 890,980")) << message;
         EXPECT_TRUE(Says(message, "worked out for the game window's client size")) << message;
         EXPECT_TRUE(Says(message, "Client: 1920 x 1080")) << message;
