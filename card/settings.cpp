@@ -1,6 +1,7 @@
 #include "card/settings.h"
 
 #include <array>
+#include <atomic>
 #include <initializer_list>
 
 #include "card/calibration.h"
@@ -8,6 +9,7 @@
 namespace {
 
 CardSettings active;
+std::atomic<LockMode> activeLock{LockMode::Sight};
 
 // Larger than any client a game runs at (8K is 7680 x 4320): beyond it a point is a typing slip.
 constexpr std::int32_t kLargestX = 7679, kLargestY = 4319;
@@ -197,6 +199,13 @@ bool ReadPickKey(std::string_view text, CardSettings& settings, SettingRefusal& 
     return true;
 }
 
+std::optional<LockMode> Lock(std::string_view text) {
+    text = Trimmed(text);
+    if (text == "sight") return LockMode::Sight;
+    if (text == "clock") return LockMode::Clock;
+    return std::nullopt;
+}
+
 std::optional<std::int32_t> Tolerance(std::string_view text) { return WholeNumber(text, kLargestTolerance); }
 std::optional<std::int32_t> TimeoutSeconds(std::string_view text) { return WholeNumber(text, kLongestTimeoutSeconds); }
 
@@ -216,6 +225,10 @@ const std::vector<SettingEntry> kEntries = {
      "秒数，0 到 3600 的整数（0 表示不限时：一直观察，直到要的牌出现或这一轮切牌结束）",
      "seconds, a whole number from 0 to 3600 (0: no time limit; the watch runs until its card shows or its "
      "cycle ends)"},
+    {kCardSection, "Lock", ReadInto<&CardSettings::lock, Lock>, nullptr,
+     "sight（看到牌就锁，默认）或 clock（按切牌的时间锁：往返延迟约 250 毫秒以上，或锁到的总是所选之后的那张牌时选用）",
+     "sight (lock when the card is seen, the default) or clock (lock by the cycle's clock: choose it for a round "
+     "trip above about 250 ms, or when picks lock the card after the one asked for)"},
     {kKeysSection, "Yellow", ReadPickKey<&CardSettings::yellowKey>, nullptr, kKeyChinese, kKeyEnglish},
     {kKeysSection, "Red", ReadPickKey<&CardSettings::redKey>, nullptr, kKeyChinese, kKeyEnglish},
     {kKeysSection, "Blue", ReadPickKey<&CardSettings::blueKey>, nullptr, kKeyChinese, kKeyEnglish},
@@ -225,7 +238,12 @@ const std::vector<SettingEntry> kEntries = {
 
 const CardSettings& ActiveSettings() { return active; }
 
-void UseSettings(const CardSettings& settings) { active = settings; }
+void UseSettings(const CardSettings& settings) {
+    active = settings;
+    activeLock.store(settings.lock);
+}
+
+LockMode ActiveLockMode() { return activeLock.load(); }
 
 const std::vector<SettingEntry>& SettingEntries() { return kEntries; }
 
