@@ -261,15 +261,14 @@ void CalibrationWindow::Show() {
 
 void CalibrationWindow::OnCommand(int id) {
     if (id != kCalibrationSaveButtonId) return;
-    // The file takes only the calibrated keys.
-    const std::optional<CardSettings> calibrated = steps_.Confirm(CardSettings{});
-    if (!calibrated) return;
+    const std::optional<CardCalibration> calibration = steps_.Confirm();
+    if (!calibration) return;
     // The player has confirmed these values: they are used from now on, even if the file refuses them,
     // by the panel's thread, which holds the settings.
-    framework::RunOnWindowThread(owner_, [x = steps_.pointX(), y = steps_.pointY(), cards = *steps_.found()] {
-        UseSettings(CalibratedSettings(ActiveSettings(), x, y, cards));
+    framework::RunOnWindowThread(owner_, [calibration = *calibration] {
+        UseSettings(Calibrated(ActiveSettings(), calibration));
     });
-    steps_.Saved(SaveCalibratedCard(iniPath_, *calibrated), framework::CodePageFromWide(iniPath_, CP_UTF8));
+    steps_.Saved(SaveCalibratedCard(iniPath_, *calibration), framework::CodePageFromWide(iniPath_, CP_UTF8));
     Show();
 }
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "card/settings.h"
+#include "card/calibration.h"
 
 // False when the file cannot be read or written (a folder closed to writing, say); the caller then
 // shows CalibratedCardText (card/calibration.h) for the player to copy by hand.
-bool SaveCalibratedCard(const std::wstring& iniPath, const CardSettings& settings);
+bool SaveCalibratedCard(const std::wstring& iniPath, const CardCalibration& calibration);

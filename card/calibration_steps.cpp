@@ -138,9 +138,9 @@ void CalibrationSteps::EndWatch() {
                    cycleNote;
 }
 
-std::optional<CardSettings> CalibrationSteps::Confirm(const CardSettings& active) {
+std::optional<CardCalibration> CalibrationSteps::Confirm() {
     if (phase_ != Phase::Found) return std::nullopt;
-    confirmed_ = CalibratedSettings(active, pointX_, pointY_, *found_);
+    confirmed_ = CardCalibration{pointX_, pointY_, *found_};
     phase_ = Phase::Saved;
     view_.saveEnabled = false;
     return confirmed_;

@@ -1,5 +1,6 @@
 #include "card/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -97,16 +98,6 @@ std::string KeyName(std::uint8_t key) {
     return HexKey(key);
 }
 
-struct PickKey {
-    const char* english;  // its key in [Keys]
-    const char* card;
-    const char* chinese;
-    std::uint8_t CardSettings::*key;
-};
-constexpr PickKey kPickKeys[] = {{"Yellow", "yellow", "黄牌", &CardSettings::yellowKey},
-                                 {"Red", "red", "红牌", &CardSettings::redKey},
-                                 {"Blue", "blue", "蓝牌", &CardSettings::blueKey}};
-
 std::string Joined(std::initializer_list<int> values) {
     std::string text;
     for (int value : values) {
@@ -127,34 +118,39 @@ constexpr char kKeyEnglish[] =
     "a virtual-key code from 1 to 254, decimal or 0x-hex, not W (0x57), F8 (0x77), a modifier key (0x10-0x12, "
     "0xA0-0xA5, 0x5B) or another pick's key";
 
+// The [Keys] entries, in the order yellow, red, blue.
+std::vector<const SettingEntry*> PickEntries();
+
 // Of picks with one key, the first in the order yellow, red, blue keeps it: the hotkeys would give a
 // shared key to one pick only, unsaid. A later one takes its default key, or none when an earlier
 // pick has that too.
 void GiveSharedKeysAway(CardSettings& settings, std::vector<SettingsProblem>& problems) {
     const CardSettings defaults;
-    for (std::size_t later = 1; later < std::size(kPickKeys); ++later) {
-        const PickKey& pick = kPickKeys[later];
-        std::uint8_t& key = settings.*pick.key;
+    const std::vector<const SettingEntry*> picks = PickEntries();
+    for (std::size_t later = 1; later < picks.size(); ++later) {
+        const SettingEntry& pick = *picks[later];
+        std::uint8_t& key = settings.*pick.pickKey;
         const auto earlierHas = [&](std::uint8_t code) {
             for (std::size_t earlier = 0; earlier < later; ++earlier)
-                if (settings.*kPickKeys[earlier].key == code) return &kPickKeys[earlier];
-            return static_cast<const PickKey*>(nullptr);
+                if (settings.*picks[earlier]->pickKey == code) return picks[earlier];
+            return static_cast<const SettingEntry*>(nullptr);
         };
-        const PickKey* keeper = key != 0 ? earlierHas(key) : nullptr;
+        const SettingEntry* keeper = key != 0 ? earlierHas(key) : nullptr;
         if (!keeper) continue;
-        const std::uint8_t shared = key, fallback = defaults.*pick.key;
+        const std::uint8_t shared = key, fallback = defaults.*pick.pickKey;
         const bool fallbackTaken = earlierHas(fallback) != nullptr;
         key = fallbackTaken ? 0 : fallback;
-        std::string whyChinese = std::string("与 [Keys] ") + keeper->english + " 的键相同，" + keeper->chinese + "保留此键；";
-        std::string whyEnglish = std::string("the same key as [Keys] ") + keeper->english + "'s, which keeps it; ";
+        const std::string keeperName = std::string("[") + keeper->section + "] " + keeper->key;
+        std::string whyChinese = "与 " + keeperName + " 的键相同，" + keeper->cardChinese + "保留此键；";
+        std::string whyEnglish = "the same key as " + keeperName + "'s, which keeps it; ";
         if (fallbackTaken) {
-            whyChinese += std::string(pick.chinese) + "的默认键 " + HexKey(fallback) + " 也已被占用，" + pick.chinese + "没有键";
-            whyEnglish += std::string(pick.english) + " has no key, since its default key " + HexKey(fallback) + " is taken too";
+            whyChinese += std::string(pick.cardChinese) + "的默认键 " + HexKey(fallback) + " 也已被占用，" + pick.cardChinese + "没有键";
+            whyEnglish += std::string(pick.key) + " has no key, since its default key " + HexKey(fallback) + " is taken too";
         } else {
-            whyChinese += std::string(pick.chinese) + "改用默认键 " + HexKey(fallback);
-            whyEnglish += std::string(pick.english) + " takes its default key " + HexKey(fallback);
+            whyChinese += std::string(pick.cardChinese) + "改用默认键 " + HexKey(fallback);
+            whyEnglish += std::string(pick.key) + " takes its default key " + HexKey(fallback);
         }
-        problems.push_back({"Keys", pick.english, HexKey(shared), kKeyChinese, kKeyEnglish, whyChinese, whyEnglish});
+        problems.push_back({pick.section, pick.key, HexKey(shared), pick.allowedChinese, pick.allowedEnglish, whyChinese, whyEnglish});
     }
 }
 
@@ -197,7 +193,36 @@ bool ReadPickKey(std::string_view text, CardSettings& settings, SettingRefusal& 
     return true;
 }
 
-std::optional<std::int32_t> Tolerance(std::string_view text) { return WholeNumber(text, kLargestTolerance); }
+template <std::uint8_t CardSettings::*member>
+SettingEntry PickKeyEntry(const char* key, const char* cardEnglish, const char* cardChinese) {
+    return {kKeysSection, key, ReadPickKey<member>, nullptr, kKeyChinese, kKeyEnglish, member, cardEnglish, cardChinese};
+}
+
+// The largest tolerance that keeps the cards apart: from half the largest channel difference between
+// the yellow and the red card on, one colour lies within the tolerance of both, and a pick would take
+// the one for the other.
+std::int32_t LargestTolerance(CardColour yellow, CardColour red) {
+    const auto apart = [](std::uint8_t a, std::uint8_t b) { return a > b ? a - b : b - a; };
+    const std::int32_t difference = std::max({apart(yellow.red, red.red), apart(yellow.green, red.green), apart(yellow.blue, red.blue)});
+    return std::min(kLargestTolerance, (difference - 1) / 2);
+}
+
+// Read after Yellow and Red, which it is bound to.
+bool ReadTolerance(std::string_view text, CardSettings& settings, SettingRefusal& why) {
+    const auto tolerance = WholeNumber(text, kLargestTolerance);
+    if (!tolerance) return false;
+    const std::int32_t largest = LargestTolerance(settings.yellow, settings.red);
+    if (*tolerance > largest) {
+        const std::string bound = std::to_string(largest);
+        why = {"容差达到黄牌与红牌颜色最大通道差的一半，一种颜色会同时算作两张牌，选牌会把一张当成另一张（这两种颜色下最大为 " + bound + "）",
+               "at half the largest channel difference between the yellow and the red colour or more, one colour "
+               "passes for both cards, and a pick takes the one for the other (at most " + bound + " for these colours)"};
+        return false;
+    }
+    settings.tolerance = *tolerance;
+    return true;
+}
+
 std::optional<std::int32_t> TimeoutSeconds(std::string_view text) { return WholeNumber(text, kLongestTimeoutSeconds); }
 
 const std::vector<SettingEntry> kEntries = {
@@ -209,15 +234,22 @@ const std::vector<SettingEntry> kEntries = {
      [](const CardSettings& s) { return ColourText(s.yellow); }, kColourChinese, kColourEnglish},
     {kCardSection, "Red", ReadInto<&CardSettings::red, Colour>, [](const CardSettings& s) { return ColourText(s.red); },
      kColourChinese, kColourEnglish},
-    {kCardSection, "Tolerance", ReadInto<&CardSettings::tolerance, Tolerance>,
-     [](const CardSettings& s) { return std::to_string(s.tolerance); }, "0 到 255 的整数（0 为精确匹配）",
-     "a whole number from 0 (exact) to 255"},
+    {kCardSection, "Tolerance", ReadTolerance, [](const CardSettings& s) { return std::to_string(s.tolerance); },
+     "0 到 255 的整数（0 为精确匹配），且小于 Yellow 与 Red 最大通道差的一半",
+     "a whole number from 0 (exact) to 255, below half the largest channel difference between Yellow and Red"},
     {kCardSection, "WatchTimeout", ReadInto<&CardSettings::watchTimeoutSeconds, TimeoutSeconds>, nullptr,
      "秒数，0（永不）到 3600 的整数", "seconds, a whole number from 0 (never) to 3600"},
-    {kKeysSection, "Yellow", ReadPickKey<&CardSettings::yellowKey>, nullptr, kKeyChinese, kKeyEnglish},
-    {kKeysSection, "Red", ReadPickKey<&CardSettings::redKey>, nullptr, kKeyChinese, kKeyEnglish},
-    {kKeysSection, "Blue", ReadPickKey<&CardSettings::blueKey>, nullptr, kKeyChinese, kKeyEnglish},
+    PickKeyEntry<&CardSettings::yellowKey>("Yellow", "yellow", "黄牌"),
+    PickKeyEntry<&CardSettings::redKey>("Red", "red", "红牌"),
+    PickKeyEntry<&CardSettings::blueKey>("Blue", "blue", "蓝牌"),
 };
+
+std::vector<const SettingEntry*> PickEntries() {
+    std::vector<const SettingEntry*> picks;
+    for (const SettingEntry& entry : kEntries)
+        if (entry.pickKey) picks.push_back(&entry);
+    return picks;
+}
 
 }  // namespace
 
@@ -258,18 +290,18 @@ framework::PlayerMessage ProblemsMessage(const std::vector<SettingsProblem>& pro
 
 std::string PickKeysEnglish(const CardSettings& settings) {
     std::vector<std::string> keys;
-    for (const PickKey& pick : kPickKeys) {
-        const std::uint8_t key = settings.*pick.key;
-        if (key != 0) keys.push_back(KeyName(key) + " for " + pick.card);
+    for (const SettingEntry* pick : PickEntries()) {
+        const std::uint8_t key = settings.*pick->pickKey;
+        if (key != 0) keys.push_back(KeyName(key) + " for " + pick->cardEnglish);
     }
     return Listed(keys, ", ", " and ");
 }
 
 std::string PickKeysChinese(const CardSettings& settings) {
     std::vector<std::string> keys;
-    for (const PickKey& pick : kPickKeys) {
-        const std::uint8_t key = settings.*pick.key;
-        if (key != 0) keys.push_back(KeyName(key) + "（" + pick.chinese + "）");
+    for (const SettingEntry* pick : PickEntries()) {
+        const std::uint8_t key = settings.*pick->pickKey;
+        if (key != 0) keys.push_back(KeyName(key) + "（" + pick->cardChinese + "）");
     }
     return Listed(keys, "、", "、");
 }

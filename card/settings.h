@@ -19,6 +19,7 @@ struct CardSettings {
     std::int32_t tolerance = 0;  // largest difference per channel; 0 = exact
     std::uint8_t yellowKey = 0x31, redKey = 0x32, blueKey = 0x33;
     std::int32_t watchTimeoutSeconds = 10;  // 0 = never
+    friend bool operator==(const CardSettings&, const CardSettings&) = default;
 };
 
 // The one place the sampler, the watches and the hotkeys read (UI thread). No other thread reads it:
@@ -36,8 +37,7 @@ inline constexpr char kCardSection[] = "Card";
 inline constexpr char kKeysSection[] = "Keys";
 // Why a value that reads cannot work, in both languages.
 struct SettingRefusal {
-    const char* chinese = "";
-    const char* english = "";
+    std::string chinese, english;
 };
 struct SettingEntry {
     const char* section;
@@ -49,6 +49,10 @@ struct SettingEntry {
     std::string (*write)(const CardSettings& settings);
     const char* allowedChinese;
     const char* allowedEnglish;
+    // A [Keys] entry: the pick's key in the settings, and the card it picks for the player.
+    std::uint8_t CardSettings::*pickKey = nullptr;
+    const char* cardEnglish = nullptr;
+    const char* cardChinese = nullptr;
 };
 const std::vector<SettingEntry>& SettingEntries();
 

@@ -82,15 +82,13 @@ TEST(CalibrationSteps, AWatchOfTheCycleFindsTheCardsAndSaveHandsThemOn) {
     EXPECT_TRUE(found.saveEnabled);
     EXPECT_TRUE(Says(found.status, "Found the three cards"));
 
-    CardSettings active;
-    active.redKey = 0x4B;
-    const std::optional<CardSettings> used = steps.Confirm(active);
+    const std::optional<CardCalibration> used = steps.Confirm();
     ASSERT_TRUE(used);
     EXPECT_EQ(used->pointX, 593);
-    EXPECT_EQ(used->yellow, game_client::kYellowCard);
-    EXPECT_EQ(used->redKey, 0x4B) << "keys are not the calibration's";
+    EXPECT_EQ(used->pointY, 653);
+    EXPECT_EQ(used->cards.yellow, game_client::kYellowCard);
     EXPECT_FALSE(steps.View().saveEnabled);
-    EXPECT_FALSE(steps.Confirm(active)) << "saved once";
+    EXPECT_FALSE(steps.Confirm()) << "saved once";
 
     CalibrationSteps refused = steps;
     steps.Saved(true, "C:\\Quorvel\\Quorvel.ini");
@@ -147,7 +145,7 @@ TEST(CalibrationSteps, WithoutTheCardsItSaysWhatWasMissingAndSavesNothing) {
     CalibrationSteps steps;
     Calibrate(steps, std::vector<CardColour>(200, kResting));
     EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing);
-    EXPECT_FALSE(steps.Confirm(CardSettings{}));
+    EXPECT_FALSE(steps.Confirm());
 }
 
 }  // namespace

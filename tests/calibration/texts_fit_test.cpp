@@ -68,7 +68,7 @@ std::vector<std::string> Statuses() {
             saving.Sample(saving.watch(), sample);
         }
         saving.Tick(false, {}, CalibrationSteps::kWatchMs);
-        saving.Confirm(CardSettings{});
+        saving.Confirm();
         const std::string path = "C:\\" + std::string(std::max<std::size_t>(pathLength, 15) - 15, 'q') + "\\Quorvel.ini";
         saving.Saved(written, path);
         statuses.push_back(saving.View().status);

@@ -79,12 +79,7 @@ TEST_F(SettingsFileTest, ValuesAreReadBadOnesReportedAndTheFileIsLeftAsItWas) {
 }
 
 TEST_F(SettingsFileTest, SavingACalibrationChangesItsKeysAloneAndReadsBackInEveryEncoding) {
-    CardSettings calibrated;
-    calibrated.pointX = 593;
-    calibrated.pointY = 653;
-    calibrated.yellow = {230, 210, 40};
-    calibrated.red = {210, 40, 60};
-    calibrated.tolerance = 9;
+    const CardCalibration calibrated{593, 653, {{230, 210, 40}, {210, 40, 60}, {40, 90, 220}, 9}};
     const std::string keys = "Point=593,653\r\nYellow=230,210,40\r\nRed=210,40,60\r\nTolerance=9\r\n";
     auto utf16 = [](std::string_view ascii) {
         std::string bytes;
@@ -120,8 +115,8 @@ TEST_F(SettingsFileTest, SavingACalibrationChangesItsKeysAloneAndReadsBackInEver
         const CardSettings read = ReadSettingsFile(path_, problems);
         EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems).englishWhat;
         EXPECT_EQ(read.pointX, 593);
-        EXPECT_EQ(read.yellow, calibrated.yellow);
-        EXPECT_EQ(read.red, calibrated.red);
+        EXPECT_EQ(read.yellow, calibrated.cards.yellow);
+        EXPECT_EQ(read.red, calibrated.cards.red);
         EXPECT_EQ(read.tolerance, 9);
         EXPECT_EQ(read.blueKey, c.before.empty() ? 0x33 : 0x4C);
     }

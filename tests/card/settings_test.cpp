@@ -19,12 +19,6 @@ CardSettings Read(const Values& values, std::vector<SettingsProblem>& problems) 
         problems);
 }
 
-bool SameSettings(const CardSettings& a, const CardSettings& b) {
-    return a.pointX == b.pointX && a.pointY == b.pointY && a.yellow == b.yellow && a.red == b.red &&
-           a.tolerance == b.tolerance && a.yellowKey == b.yellowKey && a.redKey == b.redKey &&
-           a.blueKey == b.blueKey && a.watchTimeoutSeconds == b.watchTimeoutSeconds;
-}
-
 TEST(SettingsValues, NoKeysGiveTheClientsPointAndColoursKeys123AndATenSecondWatch) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings = Read({}, problems);
@@ -73,7 +67,7 @@ TEST(SettingsValues, AValueThatCannotBeReadIsReportedAndKeepsItsDefault) {
         {"Card/Point", "-1,817"},     {"Card/Point", "7680,817"},    {"Card/Point", "742,4320"},
         {"Card/Point", "0x10,20"},    {"Card/Yellow", "255,243"},    {"Card/Yellow", "256,0,0"},
         {"Card/Yellow", "255,243,49,"}, {"Card/Red", "red"},         {"Card/Red", "255,,86"},
-        {"Card/Tolerance", "-1"},     {"Card/Tolerance", "256"},     {"Card/Tolerance", "8 px"},
+        {"Card/Tolerance", "-1"},     {"Card/Tolerance", "256"},     {"Card/Tolerance", "98"},     {"Card/Tolerance", "8 px"},
         {"Card/Tolerance", "99999999999999999999"}, {"Card/WatchTimeout", "3601"}, {"Card/WatchTimeout", "1.5"},
         {"Keys/Yellow", "0"},         {"Keys/Yellow", "255"},        {"Keys/Red", "0x"},
         {"Keys/Red", "0x57"},         {"Keys/Blue", "87"},           {"Keys/Blue", "0x1G"},
@@ -82,7 +76,7 @@ TEST(SettingsValues, AValueThatCannotBeReadIsReportedAndKeepsItsDefault) {
         SCOPED_TRACE(std::string(c.key) + "=\"" + c.value + '"');
         std::vector<SettingsProblem> problems;
         const CardSettings settings = Read({{c.key, c.value}, {"Card/Tolerance2", "x"}}, problems);
-        EXPECT_TRUE(SameSettings(settings, CardSettings{}));
+        EXPECT_EQ(settings, CardSettings{});
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].section + "/" + problems[0].key, c.key);
         EXPECT_EQ(problems[0].value, c.value);
@@ -107,9 +101,41 @@ TEST(SettingsValues, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) 
     ASSERT_NE(english, std::string::npos);
     EXPECT_NE(message.find("无法读取"), std::string::npos);
     EXPECT_LT(message.find("无法读取"), english) << "Chinese first, English below";
-    EXPECT_NE(message.find("[Card] Tolerance=\"lots\": allowed is a whole number from 0 (exact) to 255.", english),
+    EXPECT_NE(message.find("[Card] Tolerance=\"lots\": allowed is a whole number from 0 (exact) to 255, below half",
+                           english),
               std::string::npos);
     EXPECT_NE(message.find("[Keys] Blue=\"W\": allowed is a virtual-key code from 1 to 254", english), std::string::npos);
+}
+
+// A tolerance reaches from both cards: from half their largest channel difference on, one colour
+// passes for both, and a pick takes the one for the other (with 255, yellow and red picks locked blue).
+TEST(SettingsValues, AToleranceThatTakesOneCardForTheOtherIsRefused) {
+    struct Case {
+        Values colours;  // none: the client's, whose green is 195 apart
+        const char* tolerance;
+        bool refused;
+    };
+    const Values greenApart170{{"Card/Yellow", "240,200,20"}, {"Card/Red", "200,30,60"}};
+    const Values oneApart{{"Card/Yellow", "201,31,61"}, {"Card/Red", "200,30,60"}};
+    const Case cases[] = {
+        {{}, "97", false},          {{}, "98", true},         {{}, "255", true},
+        {greenApart170, "84", false}, {greenApart170, "85", true},
+        {oneApart, "0", false},     {oneApart, "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colours.empty() ? std::string("defaults ") + c.tolerance : c.colours.at("Card/Yellow") + " " + c.tolerance);
+        std::vector<SettingsProblem> problems;
+        Values values = c.colours;
+        values["Card/Tolerance"] = c.tolerance;
+        const CardSettings settings = Read(values, problems);
+        EXPECT_EQ(settings.tolerance, c.refused ? 0 : std::stoi(c.tolerance));
+        ASSERT_EQ(problems.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(problems[0].key, "Tolerance");
+            EXPECT_NE(problems[0].whyEnglish.find("one colour passes for both cards"), std::string::npos);
+            EXPECT_FALSE(problems[0].whyChinese.empty());
+        }
+    }
 }
 
 // What the tool writes of an entry reads back as it was; the entries it never writes are the player's.
@@ -128,7 +154,7 @@ TEST(SettingEntries, EveryWrittenValueReadsBackAsItWas) {
         EXPECT_FALSE(std::string(entry.allowedChinese).empty() || std::string(entry.allowedEnglish).empty());
     }
     EXPECT_EQ(writtenKeys, (std::vector<std::string>{"Card/Point", "Card/Yellow", "Card/Red", "Card/Tolerance"}));
-    EXPECT_TRUE(SameSettings(read, written));
+    EXPECT_EQ(read, written);
 }
 
 // Keys that read but cannot pick: W (Quorvel presses it), F8 (the calibration's), and the modifiers,
@@ -147,7 +173,7 @@ TEST(SettingsValues, KeysThatCannotPickKeepTheirDefaultsAndSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=\"" + c.value + '"');
         std::vector<SettingsProblem> problems;
-        EXPECT_TRUE(SameSettings(Read({{c.key, c.value}}, problems), CardSettings{}));
+        EXPECT_EQ(Read({{c.key, c.value}}, problems), CardSettings{});
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].value, c.value);
         EXPECT_NE(problems[0].whyEnglish.find(c.why), std::string::npos) << problems[0].whyEnglish;
