@@ -47,8 +47,9 @@ public:
     // The player's Save: the point and the colours found, for the settings in use and for the file;
     // the steps wait for Saved. None unless the cards were found.
     std::optional<CardCalibration> Confirm();
-    // Whether the settings file took them; iniPath (UTF-8) is named when it did not.
-    void Saved(bool written, const std::string& iniPath);
+    // Whether the settings file took them: none when it did, else why not; iniPath (UTF-8) is
+    // named when it did not.
+    void Saved(const std::optional<SettingRefusal>& notWritten, const std::string& iniPath);
 
     Phase phase() const { return phase_; }
     const CalibrationView& View() const { return view_; }

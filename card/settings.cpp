@@ -273,17 +273,82 @@ CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProbl
     return settings;
 }
 
+SettingRefusal WhyNotText(NotText why) {
+    if (why == NotText::Utf16WithoutMark)
+        return {"它似乎是没有字节顺序标记的 UTF-16：请把它另存为带标记的 UTF-16 或 UTF-8",
+                "it seems to be UTF-16 without a byte-order mark: save it as UTF-16 with its mark, or as UTF-8"};
+    return {"它含有不是文本的字节（NUL）", "it holds bytes that are no text (NUL)"};
+}
+
+SettingsProblem FileProblem(const SettingRefusal& why) {
+    SettingsProblem problem;
+    problem.whyChinese = "无法读取 Quorvel.ini：" + why.chinese + "；所有设置使用默认值";
+    problem.whyEnglish = "Quorvel.ini cannot be read: " + why.english + "; every setting keeps its default";
+    return problem;
+}
+
+CardSettings SettingsFromText(const SettingsText& text, std::vector<SettingsProblem>& problems) {
+    if (const auto why = text.notText()) {
+        problems.push_back(FileProblem(WhyNotText(*why)));
+        return CardSettings{};
+    }
+    const CardSettings settings = SettingsFrom(
+        [&text](std::string_view section, std::string_view key) { return text.Value(section, key); }, problems);
+    std::vector<std::string_view> sections;
+    for (const SettingEntry& entry : kEntries) {
+        if (std::find(sections.begin(), sections.end(), entry.section) == sections.end()) sections.push_back(entry.section);
+    }
+    for (const UnusedKey& unused : text.Unused(sections)) {
+        SettingsProblem problem{unused.section, unused.key, unused.value, "", "", "", "", unused.line, unused.why != UnusedKey::Why::NoValue};
+        const std::string read = std::to_string(unused.readLine);
+        switch (unused.why) {
+        case UnusedKey::Why::RepeatedKey:
+            problem.whyChinese = "未使用：第 " + read + " 行已有同名的键，读取的是那一行";
+            problem.whyEnglish = "not used: the same key comes earlier in the section, on line " + read + ", and that one is read";
+            break;
+        case UnusedKey::Why::RepeatedSection:
+            problem.whyChinese = "未使用：它在第二个 [" + unused.section + "] 节里，只有第 " + read + " 行开始的那一节会被读取";
+            problem.whyEnglish = "not used: it is in a second [" + unused.section + "] section, and only the one on line " + read + " is read";
+            break;
+        case UnusedKey::Why::NoSection:
+            problem.whyChinese = "未使用：它在第一个节之前，不属于任何节";
+            problem.whyEnglish = "not used: it is above the first section, in none";
+            break;
+        case UnusedKey::Why::NoValue:
+            problem.whyChinese = "未使用：这一行没有“=”，不给出任何值";
+            problem.whyEnglish = "not used: the line has no '=', so it gives no value";
+            break;
+        }
+        problems.push_back(problem);
+    }
+    return settings;
+}
+
 framework::PlayerMessage ProblemsMessage(const std::vector<SettingsProblem>& problems) {
     framework::PlayerMessage message;
     message.chineseWhat = "Quorvel.ini 中以下设置无法读取或无法使用，除另有说明外已改用默认值：";
     message.englishWhat =
         "These settings of Quorvel.ini cannot be read or cannot work, and keep their defaults unless said otherwise:";
     for (const SettingsProblem& problem : problems) {
-        const std::string name = "[" + problem.section + "] " + problem.key + "=\"" + problem.value + "\"";
+        if (problem.key.empty()) {
+            // The file's own: every setting keeps its default.
+            message.chineseWhat += "\r\n" + problem.whyChinese + "。";
+            message.englishWhat += "\r\n" + problem.whyEnglish + ".";
+            continue;
+        }
+        std::string name = problem.section.empty() ? problem.key : "[" + problem.section + "] " + problem.key;
+        if (problem.valueGiven) name += "=\"" + problem.value + "\"";
+        const std::string lineChinese = problem.line > 0 ? "（第 " + std::to_string(problem.line) + " 行）" : "";
+        const std::string lineEnglish = problem.line > 0 ? " (line " + std::to_string(problem.line) + ")" : "";
+        if (problem.allowedEnglish.empty()) {
+            message.chineseWhat += "\r\n" + name + lineChinese + "：" + problem.whyChinese + "。";
+            message.englishWhat += "\r\n" + name + lineEnglish + ": " + problem.whyEnglish + ".";
+            continue;
+        }
         const std::string whyChinese = problem.whyChinese.empty() ? "" : problem.whyChinese + "；";
         const std::string whyEnglish = problem.whyEnglish.empty() ? "" : problem.whyEnglish + "; ";
-        message.chineseWhat += "\r\n" + name + "：" + whyChinese + "应为 " + problem.allowedChinese + "。";
-        message.englishWhat += "\r\n" + name + ": " + whyEnglish + "allowed is " + problem.allowedEnglish + ".";
+        message.chineseWhat += "\r\n" + name + lineChinese + "：" + whyChinese + "应为 " + problem.allowedChinese + "。";
+        message.englishWhat += "\r\n" + name + lineEnglish + ": " + whyEnglish + "allowed is " + problem.allowedEnglish + ".";
     }
     return message;
 }

@@ -19,8 +19,9 @@ std::wstring RunDirectory();
 bool FileExists(const std::wstring& path);
 // All bytes of a file; none when it cannot be read whole, with the system's error left in GetLastError.
 std::optional<ByteSet> ReadByteSet(const std::wstring& path);
-// Creates or truncates the file and writes all bytes; false when that did not fully succeed, with
-// the system's error for it left in GetLastError.
+// Makes the file hold these bytes, whole or not at all: a write that fails leaves the old file as it
+// was, and the file keeps its attributes (hidden, say). False when it did not succeed, with the
+// system's error for it left in GetLastError.
 bool WriteByteSet(const std::wstring& path, const ByteSet& bytes);
 bool SetFileAttributesTo(const std::wstring& path, DWORD attributes);
 // INVALID_FILE_ATTRIBUTES when nothing of that name exists.

@@ -91,19 +91,19 @@ TEST(CalibrationSteps, AWatchOfTheCycleFindsTheCardsAndSaveHandsThemOn) {
     EXPECT_FALSE(steps.Confirm()) << "saved once";
 
     CalibrationSteps refused = steps;
-    steps.Saved(true, "C:\\Quorvel\\Quorvel.ini");
+    steps.Saved(std::nullopt, "C:\\Quorvel\\Quorvel.ini");
     EXPECT_TRUE(Says(steps.View().status, "Saved to Quorvel.ini"));
     EXPECT_TRUE(steps.View().copyText.empty());
     CalibrationSteps refusedLong = refused;
-    refused.Saved(false, "C:\\游戏\\Quorvel.ini");
+    refused.Saved(SettingRefusal{"它是只读的", "it is read-only"}, "C:\\游戏\\Quorvel.ini");
     EXPECT_EQ(refused.View().copyText, "; C:\\游戏\\Quorvel.ini\r\n" + CalibratedCardText(*used));
-    EXPECT_TRUE(Says(refused.View().status, "Could not write C:\\游戏\\Quorvel.ini.")) << refused.View().status;
+    EXPECT_TRUE(Says(refused.View().status, "Could not write C:\\游戏\\Quorvel.ini: it is read-only.")) << refused.View().status;
     // A path past 260 characters (here 300, Chinese ones among them) is shortened in its middle in
     // the status; the copy box names it whole.
     std::string deep = "C:\\";
     for (int i = 0; i < 60; ++i) deep += "游戏文件夹";
     deep += "\\Quorvel.ini";
-    refusedLong.Saved(false, deep);
+    refusedLong.Saved(SettingRefusal{}, deep);
     EXPECT_EQ(refusedLong.View().copyText, "; " + deep + "\r\n" + CalibratedCardText(*used));
     const std::string shortened = "C:\\" + [] {
         std::string head;

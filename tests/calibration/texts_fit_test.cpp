@@ -70,7 +70,8 @@ std::vector<std::string> Statuses() {
         saving.Tick(false, {}, CalibrationSteps::kWatchMs);
         saving.Confirm();
         const std::string path = "C:\\" + std::string(std::max<std::size_t>(pathLength, 15) - 15, 'q') + "\\Quorvel.ini";
-        saving.Saved(written, path);
+        // With the longest why a save is refused.
+        saving.Saved(written ? std::nullopt : std::optional(WhyNotText(NotText::Utf16WithoutMark)), path);
         statuses.push_back(saving.View().status);
     }
     return statuses;

@@ -243,6 +243,34 @@ TEST(SettingsValues, TheMessageSaysTheKeyWhyAndWhatIsAllowed) {
     EXPECT_NE(shown.chineseWhat.find("[Keys] Red=\"0x10\"：这是修饰键"), std::string::npos) << shown.chineseWhat;
 }
 
+// Lines the reading passes by are named with their line and why; so is a file that is no text.
+TEST(SettingsValues, TheMessageNamesLinesNoReadingTakesAndAFileThatIsNoText) {
+    std::vector<SettingsProblem> problems;
+    const CardSettings settings = SettingsFromText(
+        SettingsText("Tolerance=3\r\n[Card]\r\nPoint=593,653\r\nPoint=1,1\r\nRed 1,2,3\r\n[Other]\r\nPoint=2,2\r\n"
+                     "[Card]\r\nTolerance=5\r\n",
+                     nullptr),
+        problems);
+    EXPECT_EQ(settings.pointX, 593);
+    EXPECT_EQ(settings.tolerance, 0);
+    const std::string english = ProblemsMessage(problems).englishWhat;
+    for (const char* line : {"\r\nTolerance=\"3\" (line 1): not used: it is above the first section, in none.",
+                             "\r\n[Card] Point=\"1,1\" (line 4): not used: the same key comes earlier in the section, on line 3",
+                             "\r\n[Card] Red 1,2,3 (line 5): not used: the line has no '='",
+                             "\r\n[Card] Tolerance=\"5\" (line 9): not used: it is in a second [Card] section, and only the one "
+                             "on line 2 is read."})
+        EXPECT_NE(english.find(line), std::string::npos) << line << "\nnot in:\n" << english;
+    EXPECT_EQ(problems.size(), 4u) << english;
+    EXPECT_NE(ProblemsMessage(problems).chineseWhat.find("（第 4 行）：未使用"), std::string::npos);
+
+    problems.clear();
+    EXPECT_EQ(SettingsFromText(SettingsText(std::string("[\0C\0]\0", 6), nullptr), problems), CardSettings{});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(ProblemsMessage(problems).englishWhat.find("\r\nQuorvel.ini cannot be read: it seems to be UTF-16 without a "
+                                                       "byte-order mark"),
+              std::string::npos);
+}
+
 TEST(SettingsValues, PickKeysAreNamedForThePlayer) {
     EXPECT_EQ(PickKeysEnglish(CardSettings{}), "1 for yellow, 2 for red and 3 for blue");
     EXPECT_EQ(PickKeysChinese(CardSettings{}), "1（黄牌）、2（红牌）、3（蓝牌）");
