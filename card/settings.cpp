@@ -4,7 +4,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "card/calibration.h"
+#include "card/owned_keys.h"
 
 namespace {
 
@@ -78,10 +78,7 @@ std::optional<SettingRefusal> WhyKeyCannotPick(std::uint8_t key) {
         return SettingRefusal{"Quorvel 自己按 W，用 W 选牌会随每次按键再次开始", "Quorvel presses W itself, so a pick on W would start again with every press"};
     if (key == kTakePointKey)
         return SettingRefusal{"F8 是校准时取卡牌位置的键，选牌时会同时取点", "F8 takes the calibration's card point, so a pick on it would take the point too"};
-    // Shift, Ctrl, Alt (either side) and the left Windows key: the hotkey poll fires a pick only while
-    // none of them is held.
-    const bool modifier = (key >= 0x10 && key <= 0x12) || (key >= 0xA0 && key <= 0xA5) || key == 0x5B;
-    if (modifier)
+    if (IsModifierKey(key))
         return SettingRefusal{"这是修饰键，而选牌只在没有按住修饰键时触发，所以永远不会触发",
                           "it is a modifier key, and a pick fires only while no modifier is held, so it would never fire"};
     return std::nullopt;
@@ -275,8 +272,7 @@ CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProbl
 
 SettingRefusal WhyNotText(NotText why) {
     if (why == NotText::Utf16WithoutMark)
-        return {"它似乎是没有字节顺序标记的 UTF-16：请把它另存为带标记的 UTF-16 或 UTF-8",
-                "it seems to be UTF-16 without a byte-order mark: save it as UTF-16 with its mark, or as UTF-8"};
+        return {"它似乎是没有字节顺序标记的 UTF-16", "it seems to be UTF-16 without a byte-order mark"};
     return {"它含有不是文本的字节（NUL）", "it holds bytes that are no text (NUL)"};
 }
 
@@ -289,7 +285,12 @@ SettingsProblem FileProblem(const SettingRefusal& why) {
 
 CardSettings SettingsFromText(const SettingsText& text, std::vector<SettingsProblem>& problems) {
     if (const auto why = text.notText()) {
-        problems.push_back(FileProblem(WhyNotText(*why)));
+        SettingRefusal refusal = WhyNotText(*why);
+        if (*why == NotText::Utf16WithoutMark) {
+            refusal.chinese += "：请把它另存为 UTF-8 或带标记的 UTF-16";
+            refusal.english += ": save it as UTF-8, or as UTF-16 with its mark";
+        }
+        problems.push_back(FileProblem(refusal));
         return CardSettings{};
     }
     const CardSettings settings = SettingsFrom(
