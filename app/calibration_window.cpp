@@ -9,6 +9,7 @@
 #include "card/calibration_file.h"
 #include "card/calibration_steps.h"
 #include "card/card_sampler.h"
+#include "card/game_window_notes.h"
 #include "card/settings.h"
 #include "card/settings_file.h"
 #include "framework/component.h"
@@ -87,7 +88,8 @@ Pointer LocatePointer() {
         ScreenToClient(client, &point);
         RECT area{};
         GetClientRect(client, &area);
-        pointer.place.where = PtInRect(&area, point) ? PointerPlace::Where::InClient : PointerPlace::Where::OutsideClient;
+        pointer.place.where = PointInClient(point, {area.right, area.bottom}) ? PointerPlace::Where::InClient
+                                                                               : PointerPlace::Where::OutsideClient;
     }
     pointer.place.x = point.x;
     pointer.place.y = point.y;

@@ -9,10 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "card/owned_keys.h"
 #include "card/settings.h"
-
-// The key that takes the card point: F8, which neither the game's W nor the picks use.
-inline constexpr std::uint8_t kTakePointKey = 0x77;
 
 enum class CardHue { None, Yellow, Red, Blue };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "card/calibration_steps.h"
+#include "tests/calibration/steps_driver.h"
 
 namespace {
 
@@ -23,21 +24,6 @@ std::vector<CardColour> CycleSamples() {
     }
     samples.insert(samples.end(), 30, kResting);
     return samples;
-}
-
-// Takes the point at t = 0 with a fresh press; the watch's reads then answer with the samples (for
-// the watch given, the current one by default) and the watch ends at kWatchMs.
-void Calibrate(CalibrationSteps& steps, const std::vector<CardColour>& samples, int watchOffset = 0) {
-    steps.Tick(false, kOnTheIcon, 0);
-    steps.Tick(true, kOnTheIcon, 0);
-    ASSERT_EQ(steps.phase(), CalibrationSteps::Phase::Watching);
-    std::uint64_t now = 0;
-    for (CardColour sample : samples) {
-        now += 20;
-        ASSERT_TRUE(steps.Tick(false, {}, now)) << "a read is asked for while the watch goes on";
-        steps.Sample(steps.watch() + watchOffset, sample);
-    }
-    EXPECT_FALSE(steps.Tick(false, {}, CalibrationSteps::kWatchMs));
 }
 
 TEST(CalibrationSteps, TheKeyGoingDownTakesThePointInTheClientOnly) {
@@ -72,7 +58,7 @@ TEST(CalibrationSteps, TheKeyGoingDownTakesThePointInTheClientOnly) {
 
 TEST(CalibrationSteps, AWatchOfTheCycleFindsTheCardsAndSaveHandsThemOn) {
     CalibrationSteps steps;
-    Calibrate(steps, CycleSamples());
+    Calibrate(steps, kOnTheIcon, CycleSamples());
     ASSERT_EQ(steps.phase(), CalibrationSteps::Phase::Found) << steps.View().status;
     const CalibrationView& found = steps.View();
     EXPECT_EQ(found.rows[CalibrationView::kYellow], "黄牌 / Yellow: 255, 243, 49");
@@ -138,12 +124,12 @@ TEST(CalibrationSteps, WithoutTheCardsItSaysWhatWasMissingAndSavesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CalibrationSteps steps;
-        Calibrate(steps, c.samples, c.watchOffset);
+        Calibrate(steps, kOnTheIcon, c.samples, c.watchOffset);
         EXPECT_TRUE(Says(steps.View().status, c.saying)) << steps.View().status;
         EXPECT_EQ(steps.View().saveEnabled, steps.phase() == CalibrationSteps::Phase::Found);
     }
     CalibrationSteps steps;
-    Calibrate(steps, std::vector<CardColour>(200, kResting));
+    Calibrate(steps, kOnTheIcon, std::vector<CardColour>(200, kResting));
     EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing);
     EXPECT_FALSE(steps.Confirm());
 }
