@@ -55,7 +55,15 @@ PickStart StartOfPickNow() {
     return start;
 }
 
+bool CycleFollowedNow() { return CycleRuns(CurrentCycle(), NowMs()); }
+
 bool WatchedCycleGoesOn(WatchedCycle watched) { return WatchGoesOn(CurrentCycle(), watched, NowMs()); }
+
+std::optional<std::uint16_t> UnendedCycleNumber() {
+    const CardCycle cycle = CurrentCycle();
+    if (!CycleUnended(cycle, NowMs())) return std::nullopt;
+    return cycle.number;
+}
 
 void PressStartW() { PressOwnW(); }
 

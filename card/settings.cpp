@@ -235,7 +235,9 @@ const std::vector<SettingEntry> kEntries = {
      "0 到 255 的整数（0 为精确匹配），且小于 Yellow 与 Red 最大通道差的一半",
      "a whole number from 0 (exact) to 255, below half the largest channel difference between Yellow and Red"},
     {kCardSection, "WatchTimeout", ReadInto<&CardSettings::watchTimeoutSeconds, TimeoutSeconds>, nullptr,
-     "秒数，0（永不）到 3600 的整数", "seconds, a whole number from 0 (never) to 3600"},
+     "秒数，0 到 3600 的整数（0 表示不限时：一直观察，直到要的牌出现或这一轮切牌结束）",
+     "seconds, a whole number from 0 to 3600 (0: no time limit; the watch runs until its card shows or its "
+     "cycle ends)"},
     PickKeyEntry<&CardSettings::yellowKey>("Yellow", "yellow", "黄牌"),
     PickKeyEntry<&CardSettings::redKey>("Red", "red", "红牌"),
     PickKeyEntry<&CardSettings::blueKey>("Blue", "blue", "蓝牌"),

@@ -119,7 +119,6 @@ TEST(CalibrationSteps, WithoutTheCardsItSaysWhatWasMissingAndSavesNothing) {
     } cases[] = {
         {"the icon at rest", std::vector<CardColour>(200, kResting), 0, "not seen: yellow, red, blue"},
         {"answers of an earlier watch", cycle, -1, "not seen: yellow, red, blue"},
-        {"a cycle still going at the end", std::vector<CardColour>(cycle.begin(), cycle.end() - 40), 0, "still cycling"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +131,44 @@ TEST(CalibrationSteps, WithoutTheCardsItSaysWhatWasMissingAndSavesNothing) {
     Calibrate(steps, kOnTheIcon, std::vector<CardColour>(200, kResting));
     EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing);
     EXPECT_FALSE(steps.Confirm());
+}
+
+TEST(CalibrationSteps, AWatchEndingWhileTheCardsCycleAsksForWOnlyWhileTheFollowedCycleRuns) {
+    const std::vector<CardColour> cycle = CycleSamples();
+    const std::vector<CardColour> stillCycling(cycle.begin(), cycle.end() - 40);
+    const std::vector<CardColour> fewCards(cycle.begin(), cycle.begin() + 80);  // blue and red only
+    constexpr std::uint16_t kFollowed = 7;
+    const struct {
+        const char* name;
+        std::vector<CardColour> samples;
+        std::optional<std::uint16_t> during, after;  // the followed cycle during the watch and then
+        bool asksAtTheEnd, asksAfter;
+    } cases[] = {
+        {"the cycle runs on", stillCycling, kFollowed, kFollowed, true, true},
+        {"its time is over, or a W ended it", stillCycling, kFollowed, std::nullopt, true, false},
+        {"a W ended it and began the next", stillCycling, kFollowed, kFollowed + 1, true, false},
+        {"cards not found, the cycle over", fewCards, kFollowed, std::nullopt, true, false},
+        {"a cycle the tool does not follow", stillCycling, std::nullopt, std::nullopt, false, false},
+        {"the cards at rest at the end", cycle, kFollowed, kFollowed, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalibrationSteps steps;
+        Calibrate(steps, kOnTheIcon, c.samples, 0, c.during);
+        const std::string outcome = steps.phase() == CalibrationSteps::Phase::Found ? "Found the three cards"
+                                                                                     : "Could not tell three cards apart";
+        EXPECT_TRUE(Says(steps.View().status, outcome)) << steps.View().status;
+        EXPECT_EQ(Says(steps.View().status, "The cards are still cycling: press W in the game"), c.asksAtTheEnd)
+            << steps.View().status;
+        steps.FollowCycle(c.after);
+        steps.Tick(false, kOnTheIcon, CalibrationSteps::kWatchMs + 20);
+        EXPECT_EQ(Says(steps.View().status, "still cycling"), c.asksAfter) << steps.View().status;
+        EXPECT_EQ(Says(steps.View().status, "牌还在切换"), c.asksAfter) << steps.View().status;
+        EXPECT_TRUE(Says(steps.View().status, outcome)) << "the watch's outcome stays: " << steps.View().status;
+        // The cycle coming back, or a new one, is not the one the player was asked to end.
+        steps.FollowCycle(c.during);
+        EXPECT_EQ(Says(steps.View().status, "still cycling"), c.asksAfter) << steps.View().status;
+    }
 }
 
 }  // namespace
