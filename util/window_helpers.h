@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // Asks the system to take as many pages as it can from a process's working set; -1 is this process.
 void TrimWorkingSet(std::int32_t processId);
@@ -23,7 +24,7 @@ void SetWindowTransparency(HWND window, std::optional<std::int32_t> alpha = std:
 
 bool WindowExists(HWND window);
 
-// Starts a thread at once and returns its id, 0 when none was made. Without handleOut the thread's
+// Starts a thread at once (framework::StartThread) and returns its id, 0 when none was made. Without handleOut the thread's
 // handle is closed at once; with it, the caller owns the handle (0 stored when no thread was made).
 DWORD StartThread(LPTHREAD_START_ROUTINE routine, std::uintptr_t parameter = 0, HANDLE* handleOut = nullptr);
 
@@ -39,6 +40,8 @@ DWORD SendWithin(HWND window, UINT message, UINT timeoutMs);
 // The integrity level of this process (the last sub-authority of its token's mandatory label, such as
 // 0x2000 for medium and 0x3000 for high): ERROR_SUCCESS with the level, or the system's error.
 DWORD QueryOwnIntegrity(DWORD& level);
+// The text of this process's user SID ("S-1-5-21-…"); empty when it cannot be read.
+std::wstring OwnUserSid();
 
 // The calling thread's view of a key (the low byte of keyCode): down, or with toggled its toggle state.
 bool QueryKeyState(std::int32_t keyCode, bool toggled = false);

@@ -8,7 +8,7 @@ set(QUORVEL_HOST_UNITS
     card/game_window_notes.cpp
     card/pick_rule.cpp
     card/settings.cpp
-    card/settings_edit.cpp
+    card/settings_grammar.cpp
     effects/docking_rules.cpp
     effects/resize_zone.cpp
     effects/typewriter_piece.cpp
@@ -21,6 +21,7 @@ set(QUORVEL_HOST_UNITS
     tools/practice/practice_cycle.cpp
     tools/practice/practice_log.cpp
     tools/practice/practice_options.cpp
+    tools/practice/practice_texts.cpp
     util/delay_due_time.cpp
     util/hotkey_state.cpp
     util/pixel_result.cpp
@@ -31,7 +32,7 @@ set(QUORVEL_HOST_TESTS
     tests/card/card_cycle_test.cpp
     tests/card/game_window_notes_test.cpp
     tests/card/pick_rule_test.cpp
-    tests/card/settings_edit_test.cpp
+    tests/card/settings_grammar_test.cpp
     tests/card/settings_test.cpp
     tests/docking_rules/docking_rules_test.cpp
     tests/edge_resizing/resize_zone_test.cpp
@@ -41,6 +42,7 @@ set(QUORVEL_HOST_TESTS
     tests/practice/cycle_test.cpp
     tests/practice/log_test.cpp
     tests/practice/options_test.cpp
+    tests/practice/texts_test.cpp
     tests/skin/format_corrupt_test.cpp
     tests/skin/layout_test.cpp
     tests/typing/width_test.cpp
