@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "app/calibration_window.h"
+#include "card/owned_keys.h"
 #include "tools/practice/calibration_player.h"
 
 using practice::Card;
@@ -91,7 +92,7 @@ protected:
         EXPECT_TRUE(Says(Texts(), "/ game client)")) << Texts();
         ASSERT_TRUE(player_->Watch(rounds)) << player_->error();
         if (!rounds) {
-            // The tool, which reads the default point until the calibration is saved, saw no card of
+            // The tool, which reads the default colours until the calibration is saved, saw no card of
             // this cycle and took its cast for one on cooldown: it takes this W for a cast, and gives
             // it up once no card has shown for as long as a cast takes.
             practice::PressKey('W');
@@ -190,11 +191,14 @@ TEST_F(Calibration, AFileThatCannotBeWrittenShowsTheValuesToCopyAndTheyAreUsed) 
         ~Removed() { RemoveDirectoryA(path.c_str()); }
     } removed{IniPath()};
     Start(kYellow);
+    const std::string startMessage = practice::ReadAndCloseMessageBox(tool_->process.id(), 5000);
+    EXPECT_TRUE(Says(startMessage, "Quorvel.ini cannot be read: it is a folder")) << startMessage;
     Calibrate();
     const std::string found = Texts();
     ASSERT_TRUE(Says(found, "Found the three cards")) << found;
     ClickSave();
     ASSERT_TRUE(WaitUntilSays("Could not write", 3000)) << Texts();
+    EXPECT_TRUE(Says(Texts(), "it is a folder")) << Texts();
     EXPECT_TRUE(Says(Texts(), "copy these lines into that file by hand")) << Texts();
 
     HWND copyBox = GetDlgItem(calibration_, kCalibrationCopyBoxId);
