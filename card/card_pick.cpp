@@ -43,7 +43,7 @@ void StartPick(CardPick pick) {
     for (Watch& other : watches) {
         if (&other != &own) framework::SetTimerPeriod(other.timer, kStopped);
     }
-    if (start.pressW) PressStartW();
+    if (start.pressW) PressOwnW();
     if (ticket != latestStart.load()) return;
     own.armedAtMs.store(GetTickCount64());
     own.cycle.store(start.watched);

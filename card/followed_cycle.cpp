@@ -37,12 +37,6 @@ void CountWDown() {
     if (GameClientInFront()) ChangeCycle([](CardCycle seen) { return AfterWDown(seen, NowMs()); });
 }
 
-void PressOwnW() {
-    ++ownWPresses;
-    PressKey(game_client::kCardCycleKey);
-    --ownWPresses;
-}
-
 }  // namespace
 
 PickStart StartOfPickNow() {
@@ -65,7 +59,11 @@ std::optional<std::uint16_t> UnendedCycleNumber() {
     return cycle.number;
 }
 
-void PressStartW() { PressOwnW(); }
+void PressOwnW() {
+    ++ownWPresses;
+    PressKey(game_client::kCardCycleKey);
+    --ownWPresses;
+}
 
 void PressLockW() {
     CountWDown();

@@ -22,9 +22,9 @@ bool WatchedCycleGoesOn(WatchedCycle watched);
 // The number of the cycle while no W has ended it and it is younger than the game's cycle, or none,
 // for a watch that saw its cards itself (any thread).
 std::optional<std::uint16_t> UnendedCycleNumber();
-// Presses W for a start or a lock. A lock's W is counted in the cycle here; a start's was counted by
-// StartOfPickNow. The W key's poll does not count Quorvel's own W again.
-void PressStartW();
+// Presses W for a start or a lock: PressOwnW for a start, whose W StartOfPickNow counted; PressLockW
+// counts the lock's W in the cycle first. The W key's poll does not count Quorvel's own W again.
+void PressOwnW();
 void PressLockW();
 
 // The sampler's latest sample: yellow or red shows that the running cycle's cast was real (UI thread).
