@@ -10,7 +10,6 @@
 #include <new>
 #include <vector>
 
-#include "framework/window.h"
 #include "framework/worker.h"
 
 namespace framework {
@@ -101,7 +100,6 @@ void Initialise() {
     if (!memoryReserve) memoryReserve = new char[kMemoryReserveBytes];
     std::set_new_handler(OnMemoryExhausted);
     OleInitialize(nullptr);
-    RegisterWindowClasses();
 }
 
 bool ShowPlayerMessage(const PlayerMessage& message) {
