@@ -9,6 +9,7 @@
 #include "card/calibration_file.h"
 #include "card/calibration_steps.h"
 #include "card/card_sampler.h"
+#include "card/followed_cycle.h"
 #include "card/settings.h"
 #include "card/settings_file.h"
 #include "framework/component.h"
@@ -209,6 +210,7 @@ void CalibrationWindow::OnTick() {
         pointer = LocatePointer();
         FollowPointer(pointer);
     }
+    steps_.FollowCycle(UnendedCycleNumber());
     if (steps_.Tick(down, pointer.place, GetTickCount64())) ReadCardPointFor(steps_.watch());
     Show();
 }

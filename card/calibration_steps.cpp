@@ -1,9 +1,13 @@
 #include "card/calibration_steps.h"
 
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace {
+
+constexpr char kPressWToEndTheCycle[] =
+    "\r\n牌还在切换：请在游戏里按 W 结束切牌。\r\nThe cards are still cycling: press W in the game to end the cycle.";
 
 // The status has room for a path of this many characters; a longer one is shortened in its middle
 // there, and the copy box names it whole.
@@ -80,6 +84,14 @@ bool CalibrationSteps::Tick(bool keyDown, const PointerPlace& place, std::uint64
     return false;
 }
 
+void CalibrationSteps::FollowCycle(std::optional<std::uint16_t> unendedCycle) {
+    unendedCycle_ = unendedCycle;
+    if (!cycleAskedToEnd_ || cycleAskedToEnd_ == unendedCycle) return;
+    cycleAskedToEnd_.reset();
+    const std::string_view ask = kPressWToEndTheCycle;
+    if (view_.status.ends_with(ask)) view_.status.resize(view_.status.size() - ask.size());
+}
+
 bool CalibrationSteps::Sample(int watch, CardColour colour) {
     if (phase_ != Phase::Watching || watch != watch_) return false;
     samples_.push_back(colour);
@@ -105,6 +117,7 @@ void CalibrationSteps::TakePoint(const PointerPlace& place, std::uint64_t nowMs)
     samples_.clear();
     found_.reset();
     confirmed_.reset();
+    cycleAskedToEnd_.reset();
     phase_ = Phase::Watching;
     watchStartMs_ = nowMs;
     view_ = {};
@@ -115,12 +128,11 @@ void CalibrationSteps::TakePoint(const PointerPlace& place, std::uint64_t nowMs)
 void CalibrationSteps::EndWatch() {
     const CardSearch search = FindCardColours(samples_);
     // The tool presses no W while calibrating: the player's W ends the cycle, or the next pick's W
-    // would lock whatever card shows.
-    cycling_ = CardsStillCycling(samples_);
+    // would lock whatever card shows. Only a cycle the tool follows can be said to run on.
+    cycleAskedToEnd_.reset();
+    if (CardsStillCycling(samples_)) cycleAskedToEnd_ = unendedCycle_;
     samples_.clear();
-    const std::string cycleNote =
-        cycling_ ? "\r\n牌还在切换：请在游戏里按 W 结束切牌。\r\nThe cards are still cycling: press W in the game to end the cycle."
-                 : "";
+    const std::string cycleNote = cycleAskedToEnd_ ? kPressWToEndTheCycle : "";
     if (!search.found) {
         phase_ = Phase::Pointing;
         view_.status = MissingText(search) + cycleNote;

@@ -41,6 +41,10 @@ public:
     // takes the point, unless no game client runs or the pointer is outside it or on one of Quorvel's
     // windows; a watch ends kWatchMs after it began. True when the point is to be read now for Sample.
     bool Tick(bool keyDown, const PointerPlace& place, std::uint64_t nowMs);
+    // The followed card cycle that no W has ended and that is younger than the game's cycle, by its
+    // number, or none; each tick, before Tick. A watch that ends with the cards still cycling asks
+    // for the W that ends this cycle, and only while it runs: after its end that W would cast.
+    void FollowCycle(std::optional<std::uint16_t> unendedCycle);
     // A colour read at the point for the watch of that number (the reads answer later than they are
     // asked for): kept while that watch goes on (true), dropped after it.
     bool Sample(int watch, CardColour colour);
@@ -75,7 +79,8 @@ private:
     std::vector<CardColour> samples_;
     std::optional<FoundCards> found_;
     std::optional<CardSettings> confirmed_;
-    bool cycling_ = false;  // the last watch ended with the cards still cycling
+    std::optional<std::uint16_t> unendedCycle_;
+    std::optional<std::uint16_t> cycleAskedToEnd_;  // the status asks for the W that ends it
 };
 
 // The window's fixed texts.

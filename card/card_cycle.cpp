@@ -2,11 +2,13 @@
 
 #include "card/game_client_contract.h"
 
-bool CycleRuns(const CardCycle& cycle, std::uint32_t nowMs) {
+bool CycleUnended(const CardCycle& cycle, std::uint32_t nowMs) {
     // Unsigned: the age is right across a wrap of the clock.
-    const std::uint32_t ageMs = nowMs - cycle.startMs;
-    return cycle.running && ageMs < game_client::kCardCycleMs &&
-           (cycle.showedACard || ageMs < game_client::kCastShowsACardMs);
+    return cycle.running && nowMs - cycle.startMs < game_client::kCardCycleMs;
+}
+
+bool CycleRuns(const CardCycle& cycle, std::uint32_t nowMs) {
+    return CycleUnended(cycle, nowMs) && (cycle.showedACard || nowMs - cycle.startMs < game_client::kCastShowsACardMs);
 }
 
 CardCycle AfterWDown(CardCycle cycle, std::uint32_t nowMs) {

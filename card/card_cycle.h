@@ -11,8 +11,11 @@ struct CardCycle {
     bool showedACard = false;   // yellow or red has shown since its start: the cast was real
 };
 
-// Started and not ended by W, younger than the game's cycle, and, until yellow or red has shown,
-// younger than a cast needs to show one (a W on cooldown casts nothing).
+// Started, not ended by W and younger than the game's cycle: how long a cycle runs whose cards were
+// seen by other eyes than the sampler's (the calibration's watch).
+bool CycleUnended(const CardCycle& cycle, std::uint32_t nowMs);
+// Unended and, until yellow or red has shown, younger than a cast needs to show one (a W on
+// cooldown casts nothing).
 bool CycleRuns(const CardCycle& cycle, std::uint32_t nowMs);
 // A W that went down while the game client was in front: it starts a cycle when none runs and
 // locks a card, which ends the cycle, when one does.

@@ -57,6 +57,12 @@ PickStart StartOfPickNow() {
 
 bool WatchedCycleGoesOn(WatchedCycle watched) { return WatchGoesOn(CurrentCycle(), watched, NowMs()); }
 
+std::optional<std::uint16_t> UnendedCycleNumber() {
+    const CardCycle cycle = CurrentCycle();
+    if (!CycleUnended(cycle, NowMs())) return std::nullopt;
+    return cycle.number;
+}
+
 void PressStartW() { PressOwnW(); }
 
 void PressLockW() {

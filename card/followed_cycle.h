@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "card/card_cycle.h"
 #include "card/pick_rule.h"
 #include "card/settings.h"
@@ -14,6 +17,9 @@
 PickStart StartOfPickNow();
 // Whether a watch armed for that cycle still watches.
 bool WatchedCycleGoesOn(WatchedCycle watched);
+// The number of the cycle while no W has ended it and it is younger than the game's cycle, or none,
+// for a watch that saw its cards itself (any thread).
+std::optional<std::uint16_t> UnendedCycleNumber();
 // Presses W for a start or a lock. A lock's W is counted in the cycle here; a start's was counted by
 // StartOfPickNow. The W key's poll does not count Quorvel's own W again.
 void PressStartW();

@@ -14,21 +14,27 @@ SIZE ClientSize(HWND window) {
     return {client.right - client.left, client.bottom - client.top};
 }
 
-RightsNews AskGameRights(HWND window) {
-    IntegrityAnswer game, own;
-    game.error = QueryWindowIntegrity(window, game.level);
-    own.error = QueryOwnIntegrity(own.level);
-    return JudgeGameRights(game, own);
+// A message of our own registering. Windows lets a few system messages through to a window of higher
+// rights; one that the game has not opened its window to is blocked as our keys are. The game's window
+// procedure hands it to DefWindowProc, which does nothing with it.
+UINT Question() {
+    static const UINT message = RegisterWindowMessageW(L"Quorvel.CanTheGameHearUs");
+    return message;
 }
+
+// Long enough for a game that handles its messages between frames, short enough that a sample waits
+// behind it only a little; a game that has not answered by then is asked again at a later sample.
+constexpr UINT kAnswerWithinMs = 100;
 
 }  // namespace
 
 void NoteGameWindow(HWND window, POINT point) {
     const SIZE client = window ? ClientSize(window) : SIZE{0, 0};
     const GameWindowNotes::News news = notes.Note(reinterpret_cast<std::uintptr_t>(window), client, point);
-    if (news.askRights) {
-        const RightsNews rights = AskGameRights(window);
-        if (rights != RightsNews::None) framework::ShowPlayerMessage(GameRightsMessage(rights));
+    if (news.askBlocked) {
+        const GameAnswer answer = JudgeGameAnswer(SendWithin(window, Question(), kAnswerWithinMs));
+        notes.NoteAnswer(reinterpret_cast<std::uintptr_t>(window), answer);
+        if (answer == GameAnswer::Blocked) framework::ShowPlayerMessage(GameBlockedMessage());
     }
     if (news.pointOutside) framework::ShowPlayerMessage(PointOutsideClientMessage(point, client));
 }

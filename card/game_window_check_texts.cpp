@@ -3,35 +3,17 @@
 
 #include "card/game_window_check.h"
 
-namespace {
-
-constexpr char kChineseRunAsAdministrator[] =
-    "请关闭 Quorvel，然后右键单击 Quorvel.exe，选择“以管理员身份运行”。";
-constexpr char kEnglishRunAsAdministrator[] =
-    "Close Quorvel, then start it as administrator too: right-click Quorvel.exe and choose \"Run as "
-    "administrator\".";
-
-}  // namespace
-
-framework::PlayerMessage GameRightsMessage(RightsNews news) {
+framework::PlayerMessage GameBlockedMessage() {
     framework::PlayerMessage message;
-    if (news == RightsNews::GameRunsHigher) {
-        message.chineseWhat =
-            "游戏以管理员身份运行，而 Quorvel 没有：Windows 不让 Quorvel 看到游戏收到的按键，"
-            "也不让它向游戏发送按键，所以选牌不会生效。";
-        message.chineseAdvice = kChineseRunAsAdministrator;
-        message.englishWhat = "The game runs as administrator and Quorvel does not: Windows keeps Quorvel from seeing the "
-                              "keys the game receives and from sending keys to it, so no pick will work.";
-        message.englishAdvice = kEnglishRunAsAdministrator;
-    } else {
-        message.chineseWhat =
-            "Windows 拒绝告诉 Quorvel 游戏以什么权限运行：游戏可能以管理员身份运行，那样选牌不会生效。";
-        message.chineseAdvice = "如果按下选牌键后游戏没有反应，" + std::string(kChineseRunAsAdministrator);
-        message.englishWhat = "Windows would not tell Quorvel with which rights the game runs: the game may run as "
-                              "administrator, and then no pick will work.";
-        message.englishAdvice = "If a pick key does nothing in the game: " + std::string(kEnglishRunAsAdministrator);
-        message.systemError = ERROR_ACCESS_DENIED;
-    }
+    message.chineseWhat =
+        "游戏以比 Quorvel 更高的权限运行（以管理员身份）：Windows 不让 Quorvel 看到游戏收到的按键，"
+        "也不让它向游戏发送按键，所以选牌不会生效。";
+    message.chineseAdvice = "请关闭 Quorvel，然后右键单击 Quorvel.exe，选择“以管理员身份运行”。";
+    message.englishWhat = "The game runs with higher rights than Quorvel (as administrator): Windows keeps Quorvel from "
+                          "seeing the keys the game receives and from sending keys to it, so no pick will work.";
+    message.englishAdvice = "Close Quorvel, then start it as administrator too: right-click Quorvel.exe and choose \"Run "
+                            "as administrator\".";
+    message.systemError = ERROR_ACCESS_DENIED;
     return message;
 }
 

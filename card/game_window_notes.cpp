@@ -7,11 +7,9 @@ constexpr DWORD kAccessDenied = 5;
 
 }  // namespace
 
-RightsNews JudgeGameRights(const IntegrityAnswer& game, const IntegrityAnswer& own) {
-    if (game.error == kAccessDenied) return RightsNews::GameMayRunHigher;
-    // Any other refusal (the process gone meanwhile) and a level of our own unknown say nothing.
-    if (game.error != 0 || own.error != 0) return RightsNews::None;
-    return game.level > own.level ? RightsNews::GameRunsHigher : RightsNews::None;
+GameAnswer JudgeGameAnswer(DWORD error) {
+    if (error == 0) return GameAnswer::Taken;
+    return error == kAccessDenied ? GameAnswer::Blocked : GameAnswer::NotYet;
 }
 
 bool PointInClient(POINT point, SIZE client) {
@@ -21,10 +19,7 @@ bool PointInClient(POINT point, SIZE client) {
 GameWindowNotes::News GameWindowNotes::Note(std::uintptr_t window, SIZE client, POINT point) {
     News news;
     if (window == 0) return news;
-    if (window != rightsAskedOf_) {
-        rightsAskedOf_ = window;
-        news.askRights = true;
-    }
+    news.askBlocked = window != rightsAnsweredBy_;
     const bool sized = client.cx > 0 && client.cy > 0;
     const bool judged = window == pointJudgedIn_ && client.cx == judgedClient_.cx && client.cy == judgedClient_.cy;
     if (sized && !judged) {
@@ -33,4 +28,8 @@ GameWindowNotes::News GameWindowNotes::Note(std::uintptr_t window, SIZE client, 
         news.pointOutside = !PointInClient(point, client);
     }
     return news;
+}
+
+void GameWindowNotes::NoteAnswer(std::uintptr_t window, GameAnswer answer) {
+    if (answer != GameAnswer::NotYet) rightsAnsweredBy_ = window;
 }

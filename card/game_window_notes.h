@@ -8,37 +8,33 @@
 
 #include "util/win_values.h"
 
-// The integrity level of a process (the last sub-authority of its token's mandatory label, such as
-// 0x2000 for medium and 0x3000 for high), or the system's error when it would not say.
-struct IntegrityAnswer {
-    DWORD level = 0;
-    DWORD error = 0;  // 0: answered
-};
+// What the game's window made of a message of ours, from the system's error for it: taken by its window
+// procedure, refused by Windows with access denied (User Interface Privilege Isolation: the game runs
+// with higher rights than Quorvel, which then can neither see the keys the game gets nor send it any),
+// or no answer yet (its thread busy or hung, as while the game loads; the window gone), to be asked
+// again at a later sample.
+enum class GameAnswer { Taken, Blocked, NotYet };
 
-enum class RightsNews {
-    None,
-    GameRunsHigher,     // the game's level is above ours: start Quorvel as administrator too
-    GameMayRunHigher,   // the question about the game was refused with access denied
-};
-
-RightsNews JudgeGameRights(const IntegrityAnswer& game, const IntegrityAnswer& own);
+GameAnswer JudgeGameAnswer(DWORD error);
 
 // True when the client point lies within a client area of that size.
 bool PointInClient(POINT point, SIZE client);
 
-// The game windows seen so far. Each sample notes the window it found: the rights are asked once per
-// window, and the point is judged once per window and again when its client's size changes. A size of
+// The game windows seen so far. Each sample notes the window it found: its window is asked whether it
+// is blocked from us at each sample until it has answered (taken or blocked), and the point is judged once per window and again when its client's size changes. A size of
 // 0 (a minimised client) says nothing of the point, and window 0 (no client) nothing at all.
 class GameWindowNotes {
 public:
     struct News {
-        bool askRights = false;
+        bool askBlocked = false;
         bool pointOutside = false;
     };
     News Note(std::uintptr_t window, SIZE client, POINT point);
+    // The window's answer to the question that Note asked for: once answered, it is not asked again.
+    void NoteAnswer(std::uintptr_t window, GameAnswer answer);
 
 private:
-    std::uintptr_t rightsAskedOf_ = 0;
+    std::uintptr_t rightsAnsweredBy_ = 0;
     std::uintptr_t pointJudgedIn_ = 0;
     SIZE judgedClient_{0, 0};
 };

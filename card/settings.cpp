@@ -213,7 +213,9 @@ const std::vector<SettingEntry> kEntries = {
      [](const CardSettings& s) { return std::to_string(s.tolerance); }, "0 到 255 的整数（0 为精确匹配）",
      "a whole number from 0 (exact) to 255"},
     {kCardSection, "WatchTimeout", ReadInto<&CardSettings::watchTimeoutSeconds, TimeoutSeconds>, nullptr,
-     "秒数，0（永不）到 3600 的整数", "seconds, a whole number from 0 (never) to 3600"},
+     "秒数，0 到 3600 的整数（0 表示不限时：一直观察，直到要的牌出现或这一轮切牌结束）",
+     "seconds, a whole number from 0 to 3600 (0: no time limit; the watch runs until its card shows or its "
+     "cycle ends)"},
     {kKeysSection, "Yellow", ReadPickKey<&CardSettings::yellowKey>, nullptr, kKeyChinese, kKeyEnglish},
     {kKeysSection, "Red", ReadPickKey<&CardSettings::redKey>, nullptr, kKeyChinese, kKeyEnglish},
     {kKeysSection, "Blue", ReadPickKey<&CardSettings::blueKey>, nullptr, kKeyChinese, kKeyEnglish},

@@ -40,18 +40,27 @@ bool FileExists(const std::wstring& path) { return FileAttributes(path) != INVAL
 
 DWORD FileAttributes(const std::wstring& path) { return GetFileAttributesW(ExtendedLengthPath(path).c_str()); }
 
+UniqueHandle OpenForReading(const std::wstring& path) {
+    return UniqueHandle(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 std::optional<ByteSet> ReadByteSet(const std::wstring& path) {
-    UniqueHandle file(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file = OpenForReading(path);
+    if (!file) return std::nullopt;
+    return ReadByteSet(file.get());
+}
+
+std::optional<ByteSet> ReadByteSet(HANDLE file, std::uint64_t longestBytes) {
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size)) return std::nullopt;
-    if (size.QuadPart > MAXDWORD) {
+    if (!GetFileSizeEx(file, &size)) return std::nullopt;
+    if (static_cast<std::uint64_t>(size.QuadPart) > std::min<std::uint64_t>(longestBytes, MAXDWORD)) {
         SetLastError(ERROR_FILE_TOO_LARGE);
         return std::nullopt;
     }
     ByteSet bytes(static_cast<std::size_t>(size.QuadPart));
     DWORD read = 0;
-    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
+    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
     if (read != bytes.size()) {
         SetLastError(ERROR_READ_FAULT);
         return std::nullopt;

@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "framework/handles.h"
 #include "framework/long_path.h"
 #include "framework/text.h"
 
@@ -17,8 +19,14 @@ namespace framework {
 std::wstring RunDirectory();
 // True when a file or a directory of that name exists.
 bool FileExists(const std::wstring& path);
-// All bytes of a file; none when it cannot be read whole, with the system's error left in GetLastError.
+// An existing file opened for reading, sharing reading only: while the handle is open nobody can
+// write, replace or delete the file. Empty when it cannot be opened, with the system's error left in
+// GetLastError.
+UniqueHandle OpenForReading(const std::wstring& path);
+// All bytes of a file (of an open one, from where its handle stands); none when it cannot be read
+// whole, with the system's error left in GetLastError (ERROR_FILE_TOO_LARGE: longer than longestBytes).
 std::optional<ByteSet> ReadByteSet(const std::wstring& path);
+std::optional<ByteSet> ReadByteSet(HANDLE file, std::uint64_t longestBytes = MAXDWORD);
 // Creates or truncates the file and writes all bytes; false when that did not fully succeed, with
 // the system's error for it left in GetLastError.
 bool WriteByteSet(const std::wstring& path, const ByteSet& bytes);

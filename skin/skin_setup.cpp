@@ -24,7 +24,7 @@ std::wstring SkinLibraryPath() { return framework::RunDirectory() + kLibraryFile
 template <typename Entry>
 Entry EntryPoint(HMODULE module, const char* name, const std::wstring& path) {
     FARPROC entry = GetProcAddress(module, name);
-    if (!entry) framework::FatalError(SkinLibraryFailureMessage(SkinLibraryFailure::NoEntryPoint, path, ERROR_SUCCESS, name));
+    if (!entry) framework::FatalError(SkinLibraryFailureMessage(SkinLibraryFailure::NotLoaded, path, GetLastError()));
     return reinterpret_cast<Entry>(reinterpret_cast<void*>(entry));
 }
 
@@ -37,13 +37,25 @@ Entry EntryPoint(HMODULE module, const char* name, const std::wstring& path) {
     framework::FatalError(SkinLibraryFailureMessage(SkinLibraryFailure::NotLoaded, path, loadError));
 }
 
-// By its full path, never by bare name: the search order could otherwise find another SkinH_EL.dll
-// when ours could not be written.
+// Only the library this exe carries is loaded: any other file of that name (an older Quorvel's, or
+// one another program put there) would run with the tool's rights. The handle that compared it,
+// sharing reading only, stays open until the system has mapped it, so the file cannot change in
+// between. By its full path, never by bare name: the search order could find another SkinH_EL.dll.
 const SkinLibrary& LoadedSkinLibrary() {
     if (loadedLibrary.setAero) return loadedLibrary;
     const std::wstring path = SkinLibraryPath();
-    HMODULE module = LoadLibraryW(framework::ExtendedLengthPath(path).c_str());
-    if (!module) ReportLoadFailure(path, GetLastError());
+    HMODULE module = nullptr;
+    {
+        const framework::UniqueHandle file = framework::OpenForReading(path);
+        if (!file) ReportLoadFailure(path, GetLastError());
+        const framework::ByteSet carried = framework::ResourceBytes(IDR_SKIN_LIBRARY);
+        const std::optional<framework::ByteSet> found = framework::ReadByteSet(file.get(), carried.size());
+        if (!found && GetLastError() != ERROR_FILE_TOO_LARGE) ReportLoadFailure(path, GetLastError());
+        if (!found || *found != carried)
+            framework::FatalError(SkinLibraryFailureMessage(SkinLibraryFailure::NotOurs, path, ERROR_SUCCESS));
+        module = LoadLibraryW(framework::ExtendedLengthPath(path).c_str());
+        if (!module) ReportLoadFailure(path, GetLastError());
+    }
     framework::AdoptLibrary(module);
     SkinLibrary library;
     library.setAero = EntryPoint<decltype(&SkinH_SetAero)>(module, "SkinH_SetAero", path);

@@ -19,11 +19,10 @@ constexpr Advice kMoveTheFolder{"请移动该文件夹或为它改名，Quorvel 
 constexpr Advice kReadAccess{"您没有读取该文件的权限：请给自己读取权限，或删除它，Quorvel 会在下次启动时重新写入。",
                              "You may not read it: give yourself read access to it, or delete it so that Quorvel "
                              "writes it afresh at its next start."};
-constexpr Advice kDeleteIt{"该文件已损坏或不是 Quorvel 的皮肤库：请删除它，Quorvel 会在下次启动时重新写入。",
-                           "It is damaged or not Quorvel's: delete it so that Quorvel writes it afresh at its next "
-                           "start."};
-constexpr Advice kReplaceIt{"请删除或移走它，Quorvel 会在下次启动时写入自己的皮肤库。",
-                            "Delete it or move it away; Quorvel then writes its own at its next start."};
+constexpr Advice kDeleteIt{"该文件可能已损坏：请删除它，Quorvel 会在下次启动时重新写入。",
+                           "It may be damaged: delete it so that Quorvel writes it afresh at its next start."};
+constexpr Advice kDeleteTheStranger{"请删除它，Quorvel 会在下次启动时写入自己的皮肤库。",
+                                    "Delete it so that Quorvel writes its own at its next start."};
 
 bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
@@ -41,8 +40,7 @@ Advice LoadAdvice(DWORD error) {
 
 }  // namespace
 
-framework::PlayerMessage SkinLibraryFailureMessage(SkinLibraryFailure failure, const std::wstring& path, DWORD error,
-                                                   const char* entryPoint) {
+framework::PlayerMessage SkinLibraryFailureMessage(SkinLibraryFailure failure, const std::wstring& path, DWORD error) {
     framework::PlayerMessage message;
     Advice advice{};
     switch (failure) {
@@ -61,11 +59,10 @@ framework::PlayerMessage SkinLibraryFailureMessage(SkinLibraryFailure failure, c
         message.englishWhat = "The skin library could not be loaded:";
         advice = LoadAdvice(error);
         break;
-    case SkinLibraryFailure::NoEntryPoint:
-        message.chineseWhat = framework::JoinTexts({"该文件不是 Quorvel 的皮肤库：它没有入口点 ", entryPoint, "。"});
-        message.englishWhat =
-            framework::JoinTexts({"This file is not Quorvel's skin library: it has no entry point ", entryPoint, "."});
-        advice = kReplaceIt;
+    case SkinLibraryFailure::NotOurs:
+        message.chineseWhat = "这不是此 Quorvel 自带的皮肤库，Quorvel 不会加载它：";
+        message.englishWhat = "This is not the skin library this Quorvel carries, and Quorvel does not load it:";
+        advice = kDeleteTheStranger;
         break;
     }
     message.chineseAdvice = advice.chinese;

@@ -2,24 +2,6 @@
 
 #include "framework/handles.h"
 
-namespace {
-
-DWORD QueryProcessIntegrity(HANDLE process, DWORD& level) {
-    HANDLE opened = nullptr;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &opened)) return GetLastError();
-    const framework::UniqueHandle token(opened);
-    // A mandatory label's SID has one sub-authority: the label and its SID fit with room to spare.
-    alignas(TOKEN_MANDATORY_LABEL) BYTE label[64] = {};
-    DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenIntegrityLevel, label, sizeof label, &size)) return GetLastError();
-    const PSID sid = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label)->Label.Sid;
-    if (!sid || !IsValidSid(sid) || *GetSidSubAuthorityCount(sid) == 0) return ERROR_INVALID_SID;
-    level = *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1u);
-    return ERROR_SUCCESS;
-}
-
-}  // namespace
-
 void TrimWorkingSet(std::int32_t processId) {
     constexpr DWORD kAllAccess = 0x1F0FFF;
     constexpr auto kTrimAll = static_cast<SIZE_T>(-1);
@@ -68,12 +50,24 @@ bool QueryKeyState(std::int32_t keyCode, bool toggled) {
     return toggled ? (b & 1) != 0 : b >= 0x80;
 }
 
-DWORD QueryWindowIntegrity(HWND window, DWORD& level) {
-    DWORD processId = 0;
-    if (!GetWindowThreadProcessId(window, &processId)) return ERROR_INVALID_WINDOW_HANDLE;
-    const framework::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process) return GetLastError();
-    return QueryProcessIntegrity(process.get(), level);
+DWORD SendWithin(HWND window, UINT message, UINT timeoutMs) {
+    DWORD_PTR result = 0;
+    SetLastError(ERROR_SUCCESS);
+    if (SendMessageTimeoutW(window, message, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result)) return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    return error == ERROR_SUCCESS ? static_cast<DWORD>(ERROR_TIMEOUT) : error;
 }
 
-DWORD QueryOwnIntegrity(DWORD& level) { return QueryProcessIntegrity(GetCurrentProcess(), level); }
+DWORD QueryOwnIntegrity(DWORD& level) {
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return GetLastError();
+    const framework::UniqueHandle token(opened);
+    // A mandatory label's SID has one sub-authority: the label and its SID fit with room to spare.
+    alignas(TOKEN_MANDATORY_LABEL) BYTE label[64] = {};
+    DWORD size = 0;
+    if (!GetTokenInformation(token.get(), TokenIntegrityLevel, label, sizeof label, &size)) return GetLastError();
+    const PSID sid = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label)->Label.Sid;
+    if (!sid || !IsValidSid(sid) || *GetSidSubAuthorityCount(sid) == 0) return ERROR_INVALID_SID;
+    level = *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1u);
+    return ERROR_SUCCESS;
+}

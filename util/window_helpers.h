@@ -30,12 +30,14 @@ DWORD StartThread(LPTHREAD_START_ROUTINE routine, std::uintptr_t parameter = 0, 
 // The id of the process whose thread created the window; -1 when there is none.
 std::int32_t GetWindowProcessId(HWND window);
 
-// The integrity level (the last sub-authority of the token's mandatory label) of the process that owns
-// the window, asked with the least there is: the process opened for limited query alone, its token for
-// query alone; nothing of its memory is read or written. ERROR_SUCCESS with the level, or the system's
-// error for the step that was refused.
-DWORD QueryWindowIntegrity(HWND window, DWORD& level);
-// The same of this process.
+// Sends the message to the window and waits at most timeoutMs for its thread to take it, or not at all
+// when that thread hangs (SMTO_ABORTIFHUNG). ERROR_SUCCESS when the window procedure answered; else the
+// system's error: ERROR_ACCESS_DENIED when User Interface Privilege Isolation kept the message from a
+// window of a process with higher rights, ERROR_TIMEOUT when no answer came in time.
+DWORD SendWithin(HWND window, UINT message, UINT timeoutMs);
+
+// The integrity level of this process (the last sub-authority of its token's mandatory label, such as
+// 0x2000 for medium and 0x3000 for high): ERROR_SUCCESS with the level, or the system's error.
 DWORD QueryOwnIntegrity(DWORD& level);
 
 // The calling thread's view of a key (the low byte of keyCode): down, or with toggled its toggle state.

@@ -107,6 +107,12 @@ protected:
     void ClickSave() { player_->ClickSave(); }
     std::string Texts() const { return player_->Texts(); }
     bool WaitUntilSays(const char* part, DWORD timeoutMs) const { return player_->WaitUntilSays(part, timeoutMs); }
+    bool WaitUntilGone(const char* part, DWORD timeoutMs) const {
+        for (const ULONGLONG deadline = GetTickCount64() + timeoutMs; Says(Texts(), part); practice::Wait(20)) {
+            if (GetTickCount64() >= deadline) return false;
+        }
+        return true;
+    }
     std::string IniPath() const { return folder_.path() + "Quorvel.ini"; }
 
     // A pick in the client with the calibrated tool, no restart in between.
@@ -227,31 +233,58 @@ TEST_F(Calibration, ValuesFromOneRoundLockEveryCardWhateverItsShowingLooksLike) 
     PickEachCard(4);
 }
 
-TEST_F(Calibration, AWatchThatEndsWhileTheCardsCycleAsksForWAndThePicksThenLock) {
+TEST_F(Calibration, AWatchThatEndsWhileTheCardsCycleAsksForWUntilTheCycleEndsAndThePicksThenLock) {
+    constexpr char kAskForW[] = "The cards are still cycling: press W in the game to end the cycle.";
     Start(kYellow);
     ASSERT_TRUE(player_->Open()) << player_->error();
     calibration_ = player_->window();
+    // W some time after F8, so that the 5 s watch ends well inside the cycle's 6 s.
     ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
+    practice::Wait(2000);
     ASSERT_TRUE(player_->Watch(std::nullopt)) << player_->error();
     ASSERT_TRUE(Says(Texts(), "Found the three cards")) << Texts();
-    EXPECT_TRUE(Says(Texts(), "The cards are still cycling: press W in the game to end the cycle.")) << Texts();
+    EXPECT_TRUE(Says(Texts(), kAskForW)) << Texts();
+    // As the player is asked: W in the game ends the cycle, and the ask goes with it.
+    ASSERT_TRUE(practice::BringToForeground(client_->window));
+    practice::PressKey('W');
+    EXPECT_TRUE(WaitUntilGone("still cycling", 1500)) << Texts();
+    EXPECT_TRUE(Says(Texts(), "Found the three cards")) << Texts();
     ClickSave();
     ASSERT_TRUE(WaitUntilSays("Saved to Quorvel.ini", 3000)) << Texts();
-    // As the player is asked: W in the game ends the cycle, and the pick then locks its own card.
-    ASSERT_TRUE(practice::BringToForeground(client_->window));
-    // The tool saw no card of the watched cycle before the save and takes this W for a cast, which it
-    // gives up once no card has shown for as long as a cast takes.
-    practice::PressKey('W');
+    // The tool saw no card of the watched cycle before the save and took that W for a cast, which it
+    // gives up once no card has shown for as long as a cast takes; the pick then locks its own card.
     practice::Wait(game_client::kCastShowsACardMs);
     const auto lock = Pick(Card::Yellow);
     ASSERT_TRUE(lock) << "no lock; the client logged:\n" << log_.Contents();
     EXPECT_EQ(lock->card, Card::Yellow);
+    practice::Wait(400);
+
+    // Left alone, the cycle ends 6 s after its W, and the ask goes then: obeyed later, the W would
+    // cast. The next pick presses W itself and locks.
+    ASSERT_TRUE(practice::BringToForeground(client_->window));
+    ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
+    practice::Wait(1000);
+    reader_.SkipToEnd();
+    ASSERT_TRUE(player_->Watch(std::nullopt)) << player_->error();
+    EXPECT_TRUE(Says(Texts(), kAskForW)) << Texts();
+    EXPECT_TRUE(WaitUntilGone("still cycling", game_client::kCardCycleMs)) << Texts();
+    EXPECT_TRUE(Says(Texts(), "Found the three cards")) << Texts();
+    for (;;) {
+        const auto event = reader_.NextEvent(3000);
+        ASSERT_TRUE(event) << "the client's cycle did not end; it logged:\n" << log_.Contents();
+        if (event->kind == practice::LogEvent::Kind::End) break;
+    }
+    const auto afterTheEnd = Pick(Card::Red);
+    ASSERT_TRUE(afterTheEnd) << "no lock; the client logged:\n" << log_.Contents();
+    EXPECT_EQ(afterTheEnd->card, Card::Red);
+    // The lock's W goes up 50 ms after it went down: a W of the player's before that is no press.
+    practice::Wait(400);
 
     // A watch that ends at rest says nothing of W.
     ASSERT_TRUE(practice::BringToForeground(client_->window));
     ASSERT_TRUE(player_->TakePoint({593, 653})) << player_->error();
     ASSERT_TRUE(player_->Watch(1)) << player_->error();
-    EXPECT_FALSE(Says(Texts(), "still cycling")) << Texts();
+    EXPECT_FALSE(Says(Texts(), "still cycling")) << Texts() << "\nthe client logged:\n" << log_.Contents();
 }
 
 TEST_F(Calibration, ThePointOnAWindowOfQuorvelsIsRefusedAndTheWatchShowsThePointLive) {

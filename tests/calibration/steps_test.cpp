@@ -26,17 +26,22 @@ std::vector<CardColour> CycleSamples() {
 }
 
 // Takes the point at t = 0 with a fresh press; the watch's reads then answer with the samples (for
-// the watch given, the current one by default) and the watch ends at kWatchMs.
-void Calibrate(CalibrationSteps& steps, const std::vector<CardColour>& samples, int watchOffset = 0) {
+// the watch given, the current one by default) and the watch ends at kWatchMs. The followed card
+// cycle is the one given throughout.
+void Calibrate(CalibrationSteps& steps, const std::vector<CardColour>& samples, int watchOffset = 0,
+               std::optional<std::uint16_t> cycle = std::nullopt) {
+    steps.FollowCycle(cycle);
     steps.Tick(false, kOnTheIcon, 0);
     steps.Tick(true, kOnTheIcon, 0);
     ASSERT_EQ(steps.phase(), CalibrationSteps::Phase::Watching);
     std::uint64_t now = 0;
     for (CardColour sample : samples) {
         now += 20;
+        steps.FollowCycle(cycle);
         ASSERT_TRUE(steps.Tick(false, {}, now)) << "a read is asked for while the watch goes on";
         steps.Sample(steps.watch() + watchOffset, sample);
     }
+    steps.FollowCycle(cycle);
     EXPECT_FALSE(steps.Tick(false, {}, CalibrationSteps::kWatchMs));
 }
 
@@ -135,7 +140,6 @@ TEST(CalibrationSteps, WithoutTheCardsItSaysWhatWasMissingAndSavesNothing) {
     } cases[] = {
         {"the icon at rest", std::vector<CardColour>(200, kResting), 0, "not seen: yellow, red, blue"},
         {"answers of an earlier watch", cycle, -1, "not seen: yellow, red, blue"},
-        {"a cycle still going at the end", std::vector<CardColour>(cycle.begin(), cycle.end() - 40), 0, "still cycling"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +152,44 @@ TEST(CalibrationSteps, WithoutTheCardsItSaysWhatWasMissingAndSavesNothing) {
     Calibrate(steps, std::vector<CardColour>(200, kResting));
     EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing);
     EXPECT_FALSE(steps.Confirm(CardSettings{}));
+}
+
+TEST(CalibrationSteps, AWatchEndingWhileTheCardsCycleAsksForWOnlyWhileTheFollowedCycleRuns) {
+    const std::vector<CardColour> cycle = CycleSamples();
+    const std::vector<CardColour> stillCycling(cycle.begin(), cycle.end() - 40);
+    const std::vector<CardColour> fewCards(cycle.begin(), cycle.begin() + 80);  // blue and red only
+    constexpr std::uint16_t kFollowed = 7;
+    const struct {
+        const char* name;
+        std::vector<CardColour> samples;
+        std::optional<std::uint16_t> during, after;  // the followed cycle during the watch and then
+        bool asksAtTheEnd, asksAfter;
+    } cases[] = {
+        {"the cycle runs on", stillCycling, kFollowed, kFollowed, true, true},
+        {"its time is over, or a W ended it", stillCycling, kFollowed, std::nullopt, true, false},
+        {"a W ended it and began the next", stillCycling, kFollowed, kFollowed + 1, true, false},
+        {"cards not found, the cycle over", fewCards, kFollowed, std::nullopt, true, false},
+        {"a cycle the tool does not follow", stillCycling, std::nullopt, std::nullopt, false, false},
+        {"the cards at rest at the end", cycle, kFollowed, kFollowed, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalibrationSteps steps;
+        Calibrate(steps, c.samples, 0, c.during);
+        const std::string outcome = steps.phase() == CalibrationSteps::Phase::Found ? "Found the three cards"
+                                                                                     : "Could not tell three cards apart";
+        EXPECT_TRUE(Says(steps.View().status, outcome)) << steps.View().status;
+        EXPECT_EQ(Says(steps.View().status, "The cards are still cycling: press W in the game"), c.asksAtTheEnd)
+            << steps.View().status;
+        steps.FollowCycle(c.after);
+        steps.Tick(false, kOnTheIcon, CalibrationSteps::kWatchMs + 20);
+        EXPECT_EQ(Says(steps.View().status, "still cycling"), c.asksAfter) << steps.View().status;
+        EXPECT_EQ(Says(steps.View().status, "牌还在切换"), c.asksAfter) << steps.View().status;
+        EXPECT_TRUE(Says(steps.View().status, outcome)) << "the watch's outcome stays: " << steps.View().status;
+        // The cycle coming back, or a new one, is not the one the player was asked to end.
+        steps.FollowCycle(c.during);
+        EXPECT_EQ(Says(steps.View().status, "still cycling"), c.asksAfter) << steps.View().status;
+    }
 }
 
 }  // namespace

@@ -22,21 +22,25 @@ TEST(CardCycle, RunsUntilItsTimeOrUntilACastThatShowsNoCardIsOverdue) {
         CardCycle cycle;
         std::uint32_t nowMs;
         bool runs;
+        bool unended;  // as a watch that saw its cards judges it
     };
     const Case cases[] = {
-        {"none started", CardCycle{}, kStart, false},
-        {"just cast", Running(false), kStart, true},
-        {"no card yet, just in time", Running(false), kStart + kCastShowsACardMs - 1, true},
-        {"no card in time: W was on cooldown", Running(false), kStart + kCastShowsACardMs, false},
-        {"a card showed, near its end", Running(true), kStart + kCardCycleMs - 1, true},
-        {"a card showed, at its end", Running(true), kStart + kCardCycleMs, false},
-        {"ended by W", {kStart, 7, false, true}, kStart + 100, false},
-        {"across a wrap of the clock", Running(true, 0xFFFFFF00u), 0x100, true},
-        {"across a wrap, at its end", Running(true, 0xFFFFFF00u), 0xFFFFFF00u + kCardCycleMs, false},
+        {"none started", CardCycle{}, kStart, false, false},
+        {"just cast", Running(false), kStart, true, true},
+        {"no card yet, just in time", Running(false), kStart + kCastShowsACardMs - 1, true, true},
+        {"no card in time: W was on cooldown", Running(false), kStart + kCastShowsACardMs, false, true},
+        {"no card, near its end", Running(false), kStart + kCardCycleMs - 1, false, true},
+        {"a card showed, near its end", Running(true), kStart + kCardCycleMs - 1, true, true},
+        {"a card showed, at its end", Running(true), kStart + kCardCycleMs, false, false},
+        {"no card, at its end", Running(false), kStart + kCardCycleMs, false, false},
+        {"ended by W", {kStart, 7, false, true}, kStart + 100, false, false},
+        {"across a wrap of the clock", Running(true, 0xFFFFFF00u), 0x100, true, true},
+        {"across a wrap, at its end", Running(true, 0xFFFFFF00u), 0xFFFFFF00u + kCardCycleMs, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CycleRuns(c.cycle, c.nowMs), c.runs);
+        EXPECT_EQ(CycleUnended(c.cycle, c.nowMs), c.unended);
     }
 }
 

@@ -1,5 +1,5 @@
-// What a game window the sampler finds gives the player to read: the game's rights against ours, and
-// a card point outside its client area, each said once and not again for every sample.
+// What a game window the sampler finds gives the player to read: a game blocked from us, and a card
+// point outside its client area, each said once and not again for every sample.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,29 +8,22 @@
 
 namespace {
 
-constexpr DWORD kLow = 0x1000, kMedium = 0x2000, kHigh = 0x3000, kSystem = 0x4000;
-constexpr DWORD kAccessDenied = 5, kInvalidParameter = 87;
+constexpr DWORD kAccessDenied = 5, kTimeout = 1460, kInvalidWindow = 1400;
 
-TEST(GameRights, AHigherLevelOrARefusalWithAccessDeniedIsNews) {
+TEST(GameRights, OnlyAccessDeniedIsTheBlockAndOnlySuccessOrItIsAnAnswer) {
     struct Case {
-        IntegrityAnswer game, own;
-        RightsNews news;
+        DWORD error;
+        GameAnswer answer;
     };
     const Case cases[] = {
-        {{kHigh, 0}, {kMedium, 0}, RightsNews::GameRunsHigher},
-        {{kSystem, 0}, {kHigh, 0}, RightsNews::GameRunsHigher},
-        {{kMedium, 0}, {kMedium, 0}, RightsNews::None},
-        {{kMedium, 0}, {kHigh, 0}, RightsNews::None},  // Quorvel as administrator, the game not
-        {{kLow, 0}, {kMedium, 0}, RightsNews::None},
-        {{0, kAccessDenied}, {kMedium, 0}, RightsNews::GameMayRunHigher},
-        {{0, kAccessDenied}, {0, kInvalidParameter}, RightsNews::GameMayRunHigher},
-        {{0, kInvalidParameter}, {kMedium, 0}, RightsNews::None},  // the game ended meanwhile
-        {{kHigh, 0}, {0, kInvalidParameter}, RightsNews::None},    // our own level unknown: no guess
+        {0, GameAnswer::Taken},
+        {kAccessDenied, GameAnswer::Blocked},
+        {kTimeout, GameAnswer::NotYet},        // busy, or hung (asked with abort if hung)
+        {kInvalidWindow, GameAnswer::NotYet},  // the window went meanwhile
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.game.level) + "/" + std::to_string(c.game.error) + " against " +
-                     std::to_string(c.own.level) + "/" + std::to_string(c.own.error));
-        EXPECT_EQ(JudgeGameRights(c.game, c.own), c.news);
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(JudgeGameAnswer(c.error), c.answer);
     }
 }
 
@@ -44,43 +37,46 @@ TEST(GameRights, PointInClientHasNoPixelBeyondTheLastRowOrColumn) {
     EXPECT_FALSE(PointInClient({-1, 10}, client));
 }
 
-// One sampler's run of sightings, step by step.
-TEST(GameWindowNotes, EachWindowOnceAndThePointAgainWhenTheClientsSizeChanges) {
+// One sampler's run of sightings, step by step, with the answer each question got.
+TEST(GameWindowNotes, EachWindowAskedUntilItAnswersAndThePointAgainWhenTheClientsSizeChanges) {
     constexpr std::uintptr_t kGame = 0x10010, kRestartedGame = 0x20020;
     const POINT outside{2000, 1000};
     struct Step {
         const char* what;
         std::uintptr_t window;
         SIZE client;
-        bool askRights, pointOutside;
+        bool askBlocked, pointOutside;
+        GameAnswer answer;  // given when asked
     };
     const Step steps[] = {
-        {"no client yet", 0, {0, 0}, false, false},
-        {"first sighting", kGame, {1366, 768}, true, true},
-        {"the next sample", kGame, {1366, 768}, false, false},
-        {"client gone for a sample", 0, {0, 0}, false, false},
-        {"back, same window", kGame, {1366, 768}, false, false},
-        {"minimised: no size", kGame, {0, 0}, false, false},
-        {"restored to the same size", kGame, {1366, 768}, false, false},
-        {"resized", kGame, {1280, 720}, false, true},
-        {"resized so the point fits", kGame, {2560, 1440}, false, false},
-        {"and back", kGame, {1280, 720}, false, true},
-        {"the game started again", kRestartedGame, {1280, 720}, true, true},
-        {"its next sample", kRestartedGame, {1280, 720}, false, false},
+        {"no client yet", 0, {0, 0}, false, false, GameAnswer::NotYet},
+        {"first sighting, still loading", kGame, {1366, 768}, true, true, GameAnswer::NotYet},
+        {"the next sample asks again", kGame, {1366, 768}, true, false, GameAnswer::NotYet},
+        {"client gone for a sample", 0, {0, 0}, false, false, GameAnswer::NotYet},
+        {"back, same window, answers", kGame, {1366, 768}, true, false, GameAnswer::Taken},
+        {"answered: not asked again", kGame, {1366, 768}, false, false, GameAnswer::NotYet},
+        {"minimised: no size", kGame, {0, 0}, false, false, GameAnswer::NotYet},
+        {"restored to the same size", kGame, {1366, 768}, false, false, GameAnswer::NotYet},
+        {"resized", kGame, {1280, 720}, false, true, GameAnswer::NotYet},
+        {"resized so the point fits", kGame, {2560, 1440}, false, false, GameAnswer::NotYet},
+        {"and back", kGame, {1280, 720}, false, true, GameAnswer::NotYet},
+        {"the game started again, blocked", kRestartedGame, {1280, 720}, true, true, GameAnswer::Blocked},
+        {"its next sample", kRestartedGame, {1280, 720}, false, false, GameAnswer::NotYet},
     };
     GameWindowNotes notes;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         const GameWindowNotes::News news = notes.Note(step.window, step.client, outside);
-        EXPECT_EQ(news.askRights, step.askRights);
+        EXPECT_EQ(news.askBlocked, step.askBlocked);
         EXPECT_EQ(news.pointOutside, step.pointOutside);
+        if (news.askBlocked) notes.NoteAnswer(step.window, step.answer);
     }
 }
 
 TEST(GameWindowNotes, APointWithinTheClientIsNoNews) {
     GameWindowNotes notes;
     const GameWindowNotes::News news = notes.Note(0x10010, {1600, 900}, {742, 817});
-    EXPECT_TRUE(news.askRights);
+    EXPECT_TRUE(news.askBlocked);
     EXPECT_FALSE(news.pointOutside);
 }
 

@@ -1,105 +1,70 @@
-// The game window's checks as Windows answers them. Wine keeps no integrity levels, so the test
-// binary's imports of the three calls that ask are pointed at stand-ins that answer as Windows does:
-// for an elevated game, and for a game whose process or token will not be opened for a normal one.
+// The game window's checks. Whether the game is blocked from us is asked of its window, as Windows
+// answers it: Wine keeps no integrity levels and no User Interface Privilege Isolation, so the test
+// binary's import of the call that asks is pointed at a stand-in that answers as Windows does for a
+// game of higher rights, one of ours and one hung; and the real call is asked of real windows.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "card/game_window_check.h"
+#include "framework/handles.h"
 #include "support/child_process.h"
 #include "support/import_patch.h"
 #include "util/window_helpers.h"
 
 namespace {
 
-constexpr DWORD kMedium = SECURITY_MANDATORY_MEDIUM_RID, kHigh = SECURITY_MANDATORY_HIGH_RID;
+// The errors SendMessageTimeoutW leaves in turn, as Windows leaves them: ERROR_SUCCESS for a window
+// procedure that answered, ERROR_ACCESS_DENIED for a window of higher rights, ERROR_TIMEOUT for one
+// that is hung or busy.
+std::vector<DWORD> script;
+int asked = 0;
+// OpenProcess and OpenProcessToken of a process other than this one's own handle.
+int processesOpened = 0, tokensOpened = 0;
+DWORD gameProcessId = 0;
 
-struct WindowsAnswers {
-    DWORD openProcessError = ERROR_SUCCESS;  // of OpenProcess for the game's process
-    DWORD openTokenError = ERROR_SUCCESS;    // of OpenProcessToken for the game's process
-    DWORD gameLevel = kMedium, ownLevel = kMedium;
-};
-
-// What the stand-ins answer, and what the code asked of them.
-WindowsAnswers answers;
-DWORD processAccessAsked = 0, tokenAccessAsked = 0;
-HANDLE lastToken = nullptr;
-bool lastTokenIsOwn = false;
+using OpenProcessCall = HANDLE(WINAPI*)(DWORD, BOOL, DWORD);
+using OpenProcessTokenCall = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
 
 template <typename Call>
 Call SystemFunction(const char* library, const char* function) {
     return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(LoadLibraryA(library), function)));
 }
 
-using OpenProcessCall = HANDLE(WINAPI*)(DWORD, BOOL, DWORD);
-using OpenProcessTokenCall = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
-const auto realOpenProcess = SystemFunction<OpenProcessCall>("kernel32.dll", "OpenProcess");
-const auto realOpenProcessToken = SystemFunction<OpenProcessTokenCall>("advapi32.dll", "OpenProcessToken");
-
-HANDLE WINAPI AnsweredOpenProcess(DWORD access, BOOL inherit, DWORD processId) {
-    processAccessAsked = access;
-    if (answers.openProcessError != ERROR_SUCCESS) {
-        SetLastError(answers.openProcessError);
-        return nullptr;
-    }
-    return realOpenProcess(access, inherit, processId);
+LRESULT WINAPI AnsweredSendMessageTimeout(HWND, UINT, WPARAM, LPARAM, UINT, UINT, PDWORD_PTR result) {
+    const DWORD error = asked < static_cast<int>(script.size()) ? script[static_cast<std::size_t>(asked)] : ERROR_SUCCESS;
+    ++asked;
+    if (result) *result = 0;
+    SetLastError(error);
+    return error == ERROR_SUCCESS;
 }
 
-BOOL WINAPI AnsweredOpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
-    const bool own = process == GetCurrentProcess();
-    if (!own) {
-        tokenAccessAsked = access;
-        if (answers.openTokenError != ERROR_SUCCESS) {
-            SetLastError(answers.openTokenError);
-            return FALSE;
-        }
-    }
-    if (!realOpenProcessToken(process, access, token)) return FALSE;
-    lastToken = *token;
-    lastTokenIsOwn = own;
-    return TRUE;
+HANDLE WINAPI CountedOpenProcess(DWORD access, BOOL inherit, DWORD processId) {
+    if (processId == gameProcessId) ++processesOpened;
+    return SystemFunction<OpenProcessCall>("kernel32.dll", "OpenProcess")(access, inherit, processId);
 }
 
-// A mandatory label as Windows gives it: the label, then its SID of one sub-authority, the level.
-BOOL WINAPI AnsweredGetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* information, DWORD length,
-                                        DWORD* needed) {
-    if (kind != TokenIntegrityLevel) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const DWORD size = sizeof(TOKEN_MANDATORY_LABEL) + GetSidLengthRequired(1);
-    *needed = size;
-    if (length < size) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    auto* label = static_cast<TOKEN_MANDATORY_LABEL*>(information);
-    const PSID sid = label + 1;
-    SID_IDENTIFIER_AUTHORITY mandatory = SECURITY_MANDATORY_LABEL_AUTHORITY;
-    InitializeSid(sid, &mandatory, 1);
-    *GetSidSubAuthority(sid, 0) = token == lastToken && lastTokenIsOwn ? answers.ownLevel : answers.gameLevel;
-    label->Label.Sid = sid;
-    label->Label.Attributes = SE_GROUP_INTEGRITY;
-    return TRUE;
+BOOL WINAPI CountedOpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
+    if (process != GetCurrentProcess()) ++tokensOpened;
+    return SystemFunction<OpenProcessTokenCall>("advapi32.dll", "OpenProcessToken")(process, access, token);
 }
 
-class WindowsRights {
+class WindowsAnswers {
 public:
-    explicit WindowsRights(const WindowsAnswers& given)
-        : openProcess_("kernel32.dll", "OpenProcess", &AnsweredOpenProcess),
-          openToken_("advapi32.dll", "OpenProcessToken", &AnsweredOpenProcessToken),
-          tokenInformation_("advapi32.dll", "GetTokenInformation", &AnsweredGetTokenInformation) {
-        answers = given;
-        processAccessAsked = tokenAccessAsked = 0;
+    explicit WindowsAnswers(std::vector<DWORD> errors)
+        : send_("user32.dll", "SendMessageTimeoutW", &AnsweredSendMessageTimeout),
+          openProcess_("kernel32.dll", "OpenProcess", &CountedOpenProcess),
+          openToken_("advapi32.dll", "OpenProcessToken", &CountedOpenProcessToken) {
+        script = std::move(errors);
+        asked = processesOpened = tokensOpened = 0;
     }
-    bool installed() const {
-        return openProcess_.installed() && openToken_.installed() && tokenInformation_.installed();
-    }
+    bool installed() const { return send_.installed() && openProcess_.installed(); }
 
 private:
-    ImportPatch openProcess_, openToken_, tokenInformation_;
+    ImportPatch send_, openProcess_, openToken_;
 };
 
 // A stand-in for the game's window with a client of that size; never shown, since nothing is read of
@@ -121,48 +86,6 @@ private:
     HWND window_;
 };
 
-TEST(GameWindowRights, AskedWithTheLeastThereIsAndAnsweredAsWindowsWould) {
-    const GameWindow game(1600, 900);
-    struct Case {
-        const char* name;
-        WindowsAnswers answers;
-        DWORD error, level;
-        bool tokenAsked;
-    };
-    const Case cases[] = {
-        {"elevated game", {ERROR_SUCCESS, ERROR_SUCCESS, kHigh, kMedium}, ERROR_SUCCESS, kHigh, true},
-        {"process refused", {ERROR_ACCESS_DENIED, ERROR_SUCCESS, kHigh, kMedium}, ERROR_ACCESS_DENIED, 0, false},
-        {"token refused", {ERROR_SUCCESS, ERROR_ACCESS_DENIED, kHigh, kMedium}, ERROR_ACCESS_DENIED, 0, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const WindowsRights rights(c.answers);
-        ASSERT_TRUE(rights.installed());
-        DWORD level = 0;
-        EXPECT_EQ(QueryWindowIntegrity(game.get(), level), c.error);
-        EXPECT_EQ(level, c.level);
-        EXPECT_EQ(processAccessAsked, static_cast<DWORD>(PROCESS_QUERY_LIMITED_INFORMATION));
-        EXPECT_EQ(tokenAccessAsked, c.tokenAsked ? static_cast<DWORD>(TOKEN_QUERY) : 0u);
-        DWORD own = 0;
-        EXPECT_EQ(QueryOwnIntegrity(own), static_cast<DWORD>(ERROR_SUCCESS));
-        EXPECT_EQ(own, kMedium);
-    }
-}
-
-TEST(GameWindowRights, WineAnswersTheSameLevelForTheSameProcessAndNoneForAWindowGone) {
-    DWORD level = 0, own = 1;
-    {
-        const GameWindow game(1600, 900);
-        ASSERT_EQ(QueryWindowIntegrity(game.get(), level), static_cast<DWORD>(ERROR_SUCCESS));
-    }
-    ASSERT_EQ(QueryOwnIntegrity(own), static_cast<DWORD>(ERROR_SUCCESS));
-    EXPECT_EQ(level, own);
-    const GameWindow gone(100, 100);
-    const HWND window = gone.get();
-    DestroyWindow(window);
-    EXPECT_NE(QueryWindowIntegrity(window, level), static_cast<DWORD>(ERROR_SUCCESS));
-}
-
 // Two samples of the same window: the box comes up while the sampling thread goes on, and the second
 // sample tells nothing. 0 when so; 2: no box while the caller went on; 3: a second box.
 int NoteTwice(HWND window, POINT point) {
@@ -174,24 +97,24 @@ int NoteTwice(HWND window, POINT point) {
 
 constexpr POINT kDefaultPoint{742, 817};
 
-QUORVEL_CHILD(ElevatedGame) {
-    const WindowsRights rights({ERROR_SUCCESS, ERROR_SUCCESS, kHigh, kMedium});
+// Samples of one game window, each answered by Windows with the script's next error, and every box
+// read; the exit code counts the questions asked, plus 100 for each opening of the game's process or a
+// token not our own.
+int Sample(std::vector<DWORD> errors, int samples) {
+    const WindowsAnswers answers(std::move(errors));
+    if (!answers.installed()) return 999;
     const GameWindow game(1600, 900);
-    return NoteTwice(game.get(), kDefaultPoint);
+    GetWindowThreadProcessId(game.get(), &gameProcessId);
+    for (int i = 0; i < samples; ++i) NoteGameWindow(game.get(), kDefaultPoint);
+    while (AwaitOwnMessageBoxRead(1000)) {
+    }
+    return asked + 100 * (processesOpened + tokensOpened);
 }
 
-QUORVEL_CHILD(GameProcessRefused) {
-    const WindowsRights rights({ERROR_ACCESS_DENIED, ERROR_SUCCESS, kMedium, kMedium});
-    const GameWindow game(1600, 900);
-    return NoteTwice(game.get(), kDefaultPoint);
-}
-
-QUORVEL_CHILD(GameAtOurLevel) {
-    const WindowsRights rights({ERROR_SUCCESS, ERROR_SUCCESS, kHigh, kHigh});
-    const GameWindow game(1600, 900);
-    NoteGameWindow(game.get(), kDefaultPoint);
-    return AwaitOwnMessageBoxRead(500) ? 3 : 0;
-}
+QUORVEL_CHILD(BlockedGame) { return Sample({ERROR_ACCESS_DENIED}, 3); }
+QUORVEL_CHILD(GameOfOurs) { return Sample({ERROR_SUCCESS}, 3); }
+QUORVEL_CHILD(HungGameThenBlocked) { return Sample({ERROR_TIMEOUT, ERROR_TIMEOUT, ERROR_ACCESS_DENIED}, 5); }
+QUORVEL_CHILD(HungGameThenAnswering) { return Sample({ERROR_TIMEOUT, ERROR_SUCCESS}, 4); }
 
 // The point of a 1600 x 900 client in a 1366 x 768 one, then the client made 1280 x 720.
 QUORVEL_CHILD(PointOutsideTheClient) {
@@ -204,29 +127,100 @@ QUORVEL_CHILD(PointOutsideTheClient) {
 
 std::size_t Find(const std::wstring& text, const wchar_t* part) { return text.find(part); }
 
-TEST(GameWindowRights, AnElevatedGameIsToldOnceChineseFirst) {
-    const ChildResult child = RunChild("ElevatedGame");
-    EXPECT_EQ(child.exitCode, 0u) << "2: no box while the sampler went on; 3: told again";
-    ASSERT_EQ(child.messageBoxCount, 1);
-    const std::wstring& text = child.messageBoxText;
-    const std::size_t chinese = Find(text, L"\u4EE5\u7BA1\u7406\u5458\u8EAB\u4EFD\u8FD0\u884C");  // "以管理员身份运行"
-    const std::size_t english = Find(text, L"The game runs as administrator");
-    ASSERT_NE(chinese, std::wstring::npos) << text;
-    ASSERT_NE(english, std::wstring::npos) << text;
-    EXPECT_LT(chinese, english);
-    EXPECT_NE(Find(text, L"start it as administrator too"), std::wstring::npos) << text;
+// Asked at each sample until the window answers, told once when Windows refuses the question with
+// access denied, and the game's process and token never opened.
+TEST(GameWindowRights, TheBlockIsAskedOfTheWindowUntilItAnswersAndToldOnce) {
+    struct Case {
+        const char* child;
+        DWORD asked;
+        bool told;
+    };
+    const Case cases[] = {
+        {"BlockedGame", 1, true},
+        {"GameOfOurs", 1, false},
+        {"HungGameThenBlocked", 3, true},
+        {"HungGameThenAnswering", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.child);
+        const ChildResult child = RunChild(c.child);
+        EXPECT_EQ(child.exitCode, c.asked) << "past 100: the game's process or a token of it opened";
+        ASSERT_EQ(child.messageBoxCount, c.told ? 1 : 0) << child.messageBoxText;
+        if (!c.told) continue;
+        const std::wstring& text = child.messageBoxText;
+        const std::size_t chinese = Find(text, L"\u4EE5\u7BA1\u7406\u5458\u8EAB\u4EFD\u8FD0\u884C");  // "以管理员身份运行"
+        const std::size_t english = Find(text, L"The game runs with higher rights than Quorvel");
+        ASSERT_NE(chinese, std::wstring::npos) << text;
+        ASSERT_NE(english, std::wstring::npos) << text;
+        EXPECT_LT(chinese, english);
+        EXPECT_NE(Find(text, L"start it as administrator too"), std::wstring::npos) << text;
+        EXPECT_NE(Find(text, L"(error 5)"), std::wstring::npos) << text;
+    }
 }
 
-TEST(GameWindowRights, AQuestionRefusedSaysTheGameMayRunAsAdministrator) {
-    const ChildResult child = RunChild("GameProcessRefused");
-    EXPECT_EQ(child.exitCode, 0u) << "2: no box while the sampler went on; 3: told again";
-    ASSERT_EQ(child.messageBoxCount, 1);
-    EXPECT_NE(Find(child.messageBoxText, L"may run as administrator"), std::wstring::npos) << child.messageBoxText;
-    EXPECT_NE(Find(child.messageBoxText, L"(error 5)"), std::wstring::npos) << child.messageBoxText;
+// A window of another thread, whose thread handles its messages or is held (hung) until released.
+class WindowOnAThread {
+public:
+    explicit WindowOnAThread(bool hung) : hung_(hung) {
+        release_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        ready_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        thread_.reset(CreateThread(nullptr, 0, &Run, this, 0, nullptr));
+        WaitForSingleObject(ready_.get(), 5000);
+    }
+    ~WindowOnAThread() {
+        SetEvent(release_.get());
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+        WaitForSingleObject(thread_.get(), 5000);
+    }
+    WindowOnAThread(const WindowOnAThread&) = delete;
+    WindowOnAThread& operator=(const WindowOnAThread&) = delete;
+    HWND get() const { return window_; }
+    UINT lastMessage() const { return lastMessage_; }
 
-    const ChildResult same = RunChild("GameAtOurLevel");
-    EXPECT_EQ(same.exitCode, 0u);
-    EXPECT_EQ(same.messageBoxCount, 0) << same.messageBoxText;
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<WindowOnAThread*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self && message >= 0xC000) self->lastMessage_ = message;
+        if (message == WM_CLOSE) DestroyWindow(window);
+        if (message == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    static DWORD WINAPI Run(void* parameter) {
+        auto* self = static_cast<WindowOnAThread*>(parameter);
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &Procedure;
+        windowClass.lpszClassName = L"QuorvelTestGame";
+        RegisterClassW(&windowClass);
+        self->window_ = CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"game", WS_POPUP, 0, 0, 100, 100,
+                                        nullptr, nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(self->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetEvent(self->ready_.get());
+        if (self->hung_) WaitForSingleObject(self->release_.get(), INFINITE);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        return 0;
+    }
+    bool hung_;
+    framework::UniqueHandle release_, ready_, thread_;
+    HWND window_ = nullptr;
+    volatile UINT lastMessage_ = 0;
+};
+
+TEST(GameWindowRights, TheRealCallIsTakenByAWindowThatAnswersAndTimesOutOnOneThatDoesNot) {
+    const UINT question = RegisterWindowMessageW(L"Quorvel.Test");
+    {
+        const WindowOnAThread answering(false);
+        EXPECT_EQ(SendWithin(answering.get(), question, 100), static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(answering.lastMessage(), question) << "the window procedure never saw it";
+    }
+    {
+        const WindowOnAThread hung(true);
+        EXPECT_EQ(SendWithin(hung.get(), question, 100), static_cast<DWORD>(ERROR_TIMEOUT));
+    }
+    const WindowOnAThread gone(false);
+    const HWND window = gone.get();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_NE(SendWithin(window, question, 100), static_cast<DWORD>(ERROR_SUCCESS));
 }
 
 TEST(GameWindowPoint, APointOutsideTheClientIsNamedWithTheClientsSizeAndAgainWhenItChanges) {

@@ -94,12 +94,14 @@ TEST(SettingsValues, AValueThatCannotBeReadIsReportedAndKeepsItsDefault) {
 TEST(SettingsValues, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings =
-        Read({{"Card/Point", "593,653"}, {"Card/Tolerance", "lots"}, {"Keys/Red", "0x4B"}, {"Keys/Blue", "W"}}, problems);
+        Read({{"Card/Point", "593,653"}, {"Card/Tolerance", "lots"}, {"Card/WatchTimeout", "-1"}, {"Keys/Red", "0x4B"},
+              {"Keys/Blue", "W"}},
+             problems);
     EXPECT_EQ(settings.pointX, 593);
     EXPECT_EQ(settings.redKey, 0x4B);
     EXPECT_EQ(settings.tolerance, 0);
     EXPECT_EQ(settings.blueKey, 0x33);
-    ASSERT_EQ(problems.size(), 2u);
+    ASSERT_EQ(problems.size(), 3u);
 
     const framework::PlayerMessage shown = ProblemsMessage(problems);
     const std::string message = shown.chineseWhat + "\r\n\r\n" + shown.englishWhat;
@@ -110,6 +112,14 @@ TEST(SettingsValues, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) 
     EXPECT_NE(message.find("[Card] Tolerance=\"lots\": allowed is a whole number from 0 (exact) to 255.", english),
               std::string::npos);
     EXPECT_NE(message.find("[Keys] Blue=\"W\": allowed is a virtual-key code from 1 to 254", english), std::string::npos);
+    // 0 is no time limit, not "never watch".
+    EXPECT_NE(message.find("[Card] WatchTimeout=\"-1\": allowed is seconds, a whole number from 0 to 3600 (0: no time "
+                           "limit; the watch runs until its card shows or its cycle ends).",
+                           english),
+              std::string::npos);
+    EXPECT_NE(message.find("[Card] WatchTimeout=\"-1\"：应为 秒数，0 到 3600 的整数（0 表示不限时：一直观察，直到要的牌出现"
+                           "或这一轮切牌结束）。"),
+              std::string::npos);
 }
 
 // What the tool writes of an entry reads back as it was; the entries it never writes are the player's.

@@ -160,3 +160,60 @@ TEST(PracticeCycle, JitterMovesEveryChannelSlightlyAndSteadily) {
     }
     EXPECT_TRUE(varies);
 }
+
+// A far server: what a W does shows a round trip and a part of a tick after the key, so a lock
+// takes the card the screen shows then, not the one it showed at the key.
+TEST(PracticeCycle, AFarServerTakesEachWLateAndInOrder) {
+    practice::PracticeState state;
+    state.periodMs = 500;
+    state.link = {400, 0};
+    practice::SendW(state, 0);
+    EXPECT_FALSE(practice::TakeDuePress(state, 399));
+    EXPECT_FALSE(state.cycling);
+    const auto start = practice::TakeDuePress(state, 400);
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(start->started);
+    EXPECT_FALSE(start->lock);
+    EXPECT_EQ(state.cycleStartMs, 400);
+
+    EXPECT_TRUE(practice::AdvanceCycle(state, 1400));  // yellow, 1400 to 1900
+    practice::SendW(state, 1500);
+    EXPECT_EQ(practice::NextPressDueAt(state), 1900);
+    EXPECT_TRUE(practice::AdvanceCycle(state, 1900));  // blue again
+    const auto lock = practice::TakeDuePress(state, 1950);
+    ASSERT_TRUE(lock && lock->lock);
+    EXPECT_EQ(lock->lock->card, Card::Blue);
+    EXPECT_EQ(lock->lock->onScreenAtPress, Card::Yellow);
+    EXPECT_EQ(lock->lock->keyToLockMs, 400);
+    EXPECT_EQ(lock->lock->shownMs, 0);
+    EXPECT_FALSE(practice::NextPressDueAt(state));
+
+    // A tick of 33 ms: each press is taken 0 to 32 ms after its round trip, and never before the
+    // press made before it.
+    state.link = {150, 33};
+    std::int64_t earlier = 0, spread = 0;
+    for (std::uint32_t press = 0; press < 200; ++press) {
+        const std::int64_t pressed = 10000 + press * 5;
+        const std::int64_t free = practice::PressTakenAt(state.link, pressed, press, 0);
+        EXPECT_GE(free, pressed + 150);
+        EXPECT_LT(free, pressed + 150 + 33);
+        spread = std::max(spread, free - pressed - 150);
+        const std::int64_t taken = practice::PressTakenAt(state.link, pressed, press, earlier);
+        EXPECT_EQ(taken, std::max(free, earlier));
+        earlier = taken;
+    }
+    EXPECT_GT(spread, 20) << "the part of a tick varies";
+    // Presses meanwhile are taken one by one, in order: start, then lock.
+    practice::PracticeState quick;
+    quick.link = {300, 0};
+    practice::SendW(quick, 0);
+    practice::SendW(quick, 100);
+    const auto first = practice::TakeDuePress(quick, 500);
+    const auto second = practice::TakeDuePress(quick, 500);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->started);
+    ASSERT_TRUE(second->lock);
+    EXPECT_EQ(second->lock->card, Card::Blue);
+    EXPECT_EQ(second->lock->onScreenAtPress, std::nullopt) << "no cycle showed at the second key";
+    EXPECT_EQ(second->lock->keyToLockMs, 300);
+}

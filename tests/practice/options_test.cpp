@@ -72,9 +72,40 @@ TEST(PracticeOptions, TheLookOfAnotherClient) {
     EXPECT_EQ(look.colours[static_cast<int>(practice::Card::Yellow)], RGB(240, 200, 20));
     EXPECT_EQ(look.jitter, 6);
     EXPECT_EQ(look.cooldownMs, 3000);
+    EXPECT_EQ(look.link, practice::ServerLink{});
     // What a starter passes gives the same look back, and no look options the default one.
     EXPECT_EQ(practice::ParseOptions(practice::LookArguments(look)).options.look, look);
     EXPECT_EQ(practice::ParseOptions({}).options.look, practice::PracticeLook{});
+}
+
+TEST(PracticeOptions, AFarServer) {
+    struct Case {
+        std::vector<std::string> args;
+        practice::ServerLink link;
+    };
+    const Case cases[] = {
+        {{}, {0, 0}},
+        {{"--lag-ms", "400"}, {400, 33}},  // a lag alone: the server ticks 30 times a second
+        {{"--lag-ms", "0"}, {0, 0}},
+        {{"--lag-ms", "1000", "--tick-ms", "50"}, {1000, 50}},
+        {{"--tick-ms", "16", "--lag-ms", "150"}, {150, 16}},
+        {{"--tick-ms", "0", "--lag-ms", "150"}, {150, 0}},
+        {{"--tick-ms", "33"}, {0, 33}},
+        {{"--lag-ms", "5000", "--tick-ms", "1000"}, {5000, 1000}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = practice::ParseOptions(c.args);
+        ASSERT_EQ(parsed.error, "") << c.args.size();
+        EXPECT_EQ(parsed.options.look.link, c.link) << c.link.lagMs << " " << c.link.tickMs;
+        EXPECT_EQ(practice::ParseOptions(practice::LookArguments(parsed.options.look)).options.look, parsed.options.look);
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--lag-ms"}, {"--lag-ms", "5001"}, {"--lag-ms", "-1"}, {"--lag-ms", "1s"}, {"--tick-ms", "1001"}, {"--tick-ms"}})
+        EXPECT_NE(practice::ParseOptions(args).error, "") << args[0];
+    EXPECT_NE(practice::ParseOptions({"--lag-ms", "9000"}).error.find("0 to 5000 ms, not \"9000\""), std::string::npos);
+    const std::string usage = practice::UsageText();
+    for (const char* word : {"--lag-ms N", "--tick-ms N", "default 33 with a lag"})
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
 TEST(PracticeOptions, LooksThatCannotBe) {

@@ -24,9 +24,10 @@ std::int64_t NowMs() {
 
 class PracticeWindowTest : public testing::Test {
 protected:
-    void Open(int cycleMs) {
+    void Open(int cycleMs, practice::ServerLink link = {}) {
         practice::PracticeWindowSettings settings;
         settings.cycleMs = cycleMs;
+        settings.look.link = link;
         settings.log = practice::OpenLogForAppending(log_.path());
         settings.shown = false;
         settings.quitOnDestroy = false;
@@ -121,6 +122,32 @@ TEST_F(PracticeWindowTest, FreshWLocksTheCardOnTheScreenAndRepeatsDoNot) {
         EXPECT_EQ(SlotColour(), practice::kRestingSlotColour);
     }
     EXPECT_EQ(reader_.Events().size(), 8u);
+}
+
+// A server 700 ms away: the cycle shows 700 ms after its W, and a lock takes the card that shows
+// 700 ms after its own W, which the log tells apart from the card on the screen at the key.
+TEST_F(PracticeWindowTest, AFarServerShowsAndLocksARoundTripLate) {
+    Open(500, {700, 0});
+    const std::int64_t pressed = NowMs();
+    Key('W', kFreshW);
+    EXPECT_EQ(SlotColour(), practice::kRestingSlotColour);
+    const auto start = reader_.NextEvent(3000);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->kind, LogEvent::Kind::Start);
+    EXPECT_GE(NowMs() - pressed, 700);
+    // Red shows 500 to 1000 ms into the cycle; a W at its start is taken 700 ms later, in yellow's turn.
+    const COLORREF red = practice::CardColour(Card::Red);
+    for (const std::int64_t deadline = NowMs() + 3000; SlotColour() != red && NowMs() < deadline;) practice::Wait(2);
+    ASSERT_EQ(SlotColour(), red);
+    Key('W', kFreshW);
+    EXPECT_EQ(SlotColour(), red) << "the screen goes on until the server takes the W";
+    const auto lock = reader_.NextEvent(3000);
+    ASSERT_TRUE(lock);
+    ASSERT_EQ(lock->kind, LogEvent::Kind::Lock);
+    EXPECT_EQ(lock->card, Card::Yellow);
+    EXPECT_EQ(lock->onScreenAtPress, Card::Red);
+    EXPECT_EQ(lock->keyToLockMs, 700);
+    EXPECT_EQ(SlotColour(), practice::kRestingSlotColour);
 }
 
 TEST_F(PracticeWindowTest, OtherKeysLeaveItAtRest) {

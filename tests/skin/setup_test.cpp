@@ -21,17 +21,23 @@ std::string FileText(const std::string& path) {
     return {bytes.begin(), bytes.end()};
 }
 
-// A directory holding a copy of the probe.
+// A directory holding a copy of a probe: by default the one that carries our library.
 class Sandbox : public ScratchDirectory {
 public:
-    Sandbox() : ScratchDirectory("skin") { CopyFromBesideTest("skin_probe.exe"); }
+    explicit Sandbox(const char* probe = "skin_probe.exe") : ScratchDirectory("skin"), probe_(probe) {
+        CopyFromBesideTest(probe);
+    }
     std::string Library() const { return Path("SkinH_EL.dll"); }
+    std::string Probe() const { return Path(probe_); }
+
+private:
+    std::string probe_;
 };
 
 // Starts the probe with the given calls and waits for it.
 ChildResult RunProbe(const Sandbox& box, const std::string& calls, const std::string& currentDirectory = "") {
     ProgramStart start;
-    start.commandLine = framework::JoinTexts({"\"", box.Path("skin_probe.exe"), "\" ", calls});
+    start.commandLine = framework::JoinTexts({"\"", box.Probe(), "\" ", calls});
     start.currentDirectory = currentDirectory.empty() ? box.dir() : currentDirectory;
     start.timeoutMs = 30000;
     const ChildResult run = RunProgram(start);
@@ -70,14 +76,13 @@ TEST(SkinSetup, FirstStartWritesTheHiddenLibraryAndLaterStartsLeaveIt) {
     EXPECT_EQ(FileBytes(box.Library()), image);
 }
 
-// Each call as the library receives it, recorded by a stand-in that is also a foreign SkinH_EL.dll.
-TEST(SkinSetup, AForeignLibraryIsUsedAsItIsAndGetsTheseCalls) {
-    Sandbox box;
-    ASSERT_TRUE(CopyFileA(BesideTest("skin_recorder.dll").c_str(), box.Library().c_str(), FALSE));
-    const std::vector<std::uint8_t> recorder = FileBytes(box.Library());
-
+// Each call as the library receives it, recorded by a stand-in that a second probe carries as its
+// library, so that it is written and loaded as ours is.
+TEST(SkinSetup, TheCarriedLibraryGetsTheseCalls) {
+    Sandbox box("skin_recording_probe.exe");
     const ChildResult run = RunProbe(box, "aero apply:2 apply:0 apply:59 apply:58 apply:-1");
     EXPECT_EQ(run.exitCode, 0u) << run.messageBoxText;
+    EXPECT_EQ(FileBytes(box.Library()), FileBytes(BesideTest("skin_recorder.dll")));
     EXPECT_EQ(FileText(box.Path("calls.log")),
               "aero 1\n"
               "attach bytes " + std::to_string(framework::ResourceBytes(IDR_SKIN_BASE + 2).size()) + " password='' 0 0 0 copy\n"
@@ -90,7 +95,6 @@ TEST(SkinSetup, AForeignLibraryIsUsedAsItIsAndGetsTheseCalls) {
     ASSERT_GE(skin2.size(), 4u);
     EXPECT_TRUE(std::equal(skin2.begin(), skin2.begin() + 4, ".SHE"));
     EXPECT_EQ(FileBytes(box.Path("attach_4.bin")), framework::ResourceBytes(IDR_SKIN_BASE + 58));
-    EXPECT_EQ(FileBytes(box.Library()), recorder) << "a file of that name is never replaced";
 }
 
 // The library is loaded by its full path: a SkinH_EL.dll elsewhere on the search path is never taken,
@@ -112,28 +116,42 @@ TEST(SkinSetup, ADirectoryOfThatNameIsLeftAloneAndEndsTheToolThroughTheFatalPath
     EXPECT_TRUE(GetFileAttributesA(box.Library().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-TEST(SkinSetup, ABrokenOrIncompleteLibraryEndsTheToolThroughTheFatalPath) {
+// Only the library the probe carries is loaded: any other file of that name ends the tool through the
+// fatal path and is left as it was. Our library one byte short, one byte longer, or with one byte
+// changed where the loader never looks (the last byte, padding) is another file too.
+TEST(SkinSetup, AFileThatIsNotTheCarriedLibraryIsNeverLoadedAndEndsTheToolThroughTheFatalPath) {
+    const std::vector<std::uint8_t> ours = framework::ResourceBytes(IDR_SKIN_LIBRARY);
+    ASSERT_GT(ours.size(), 64u);
+    std::vector<std::uint8_t> changed = ours;
+    changed.at(changed.size() - 1) ^= 0x01;
+    std::vector<std::uint8_t> longer = ours;
+    longer.push_back(0);
     const struct {
         const char* what;
-        const char* source;  // a file beside the test, or none for a file of text
+        std::vector<std::uint8_t> bytes;
         const char* calls;
-        const char* named;
     } cases[] = {
-        {"not a DLL", nullptr, "apply:2", "could not be loaded"},
-        {"no SkinH_AttachRes", "skin_half_library.dll", "aero", "has no entry point SkinH_AttachRes"},
+        {"not a DLL", {'t', 'e', 'x', 't'}, "apply:2"},
+        {"an empty file", {}, "aero"},
+        {"ours cut short", {ours.begin(), ours.end() - 1}, "aero"},
+        {"ours one byte longer", longer, "aero"},
+        {"ours with its last byte changed", changed, "apply:2"},
+        {"another library with both entry points", FileBytes(BesideTest("skin_recorder.dll")), "aero apply:2"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Sandbox box;
-        if (c.source) {
-            ASSERT_TRUE(CopyFileA(BesideTest(c.source).c_str(), box.Library().c_str(), FALSE)) << c.what;
-        } else {
-            std::ofstream(box.Library(), std::ios::binary) << "This is not a library.";
+        {
+            std::ofstream out(box.Library(), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         }
         const ChildResult run = RunProbe(box, c.calls);
-        EXPECT_EQ(run.exitCode, 1u) << c.what;
-        EXPECT_TRUE(TextSays(run.messageBoxText, box.Library())) << c.what << ": " << run.messageBoxText;
-        EXPECT_TRUE(TextSays(run.messageBoxText, c.named)) << c.what << ": " << run.messageBoxText;
-        EXPECT_EQ(FileText(box.Path("exit_routine.log")), "exit\n") << c.what;
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_TRUE(TextSays(run.messageBoxText, box.Library())) << run.messageBoxText;
+        EXPECT_TRUE(TextSays(run.messageBoxText, "is not the skin library this Quorvel carries")) << run.messageBoxText;
+        EXPECT_EQ(FileText(box.Path("exit_routine.log")), "exit\n");
+        EXPECT_EQ(FileBytes(box.Library()), c.bytes) << "replaced";
+        EXPECT_EQ(GetFileAttributesA(box.Path("calls.log").c_str()), INVALID_FILE_ATTRIBUTES) << "the recorder ran";
     }
 }
 
@@ -160,17 +178,17 @@ TEST(SkinSetup, EachFailureIsToldInBothLanguagesWithAdviceThatFitsItsCause) {
          L"Close any program that holds it"},
         {"load, refused", SkinLibraryFailure::NotLoaded, ERROR_ACCESS_DENIED, L"could not be loaded",
          L"give yourself read access"},
-        {"load, not a library", SkinLibraryFailure::NotLoaded, ERROR_BAD_EXE_FORMAT, L"could not be loaded",
+        {"load, damaged", SkinLibraryFailure::NotLoaded, ERROR_READ_FAULT, L"could not be loaded",
          L"delete it so that Quorvel writes it afresh"},
         {"a folder", SkinLibraryFailure::FolderInTheWay, ERROR_SUCCESS, L"a folder of that name is in the way",
          L"Move or rename that folder"},
-        {"an entry point missing", SkinLibraryFailure::NoEntryPoint, ERROR_SUCCESS,
-         L"has no entry point SkinH_AttachRes", L"Delete it or move it away"},
+        {"another file", SkinLibraryFailure::NotOurs, ERROR_SUCCESS, L"is not the skin library this Quorvel carries",
+         L"Delete it so that Quorvel writes its own at its next start"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::wstring text =
-            framework::PlayerMessageText(SkinLibraryFailureMessage(c.failure, path, c.error, "SkinH_AttachRes"), true);
+            framework::PlayerMessageText(SkinLibraryFailureMessage(c.failure, path, c.error), true);
         const std::size_t english = text.find(c.saying);
         ASSERT_NE(english, std::wstring::npos) << text;
         const bool chineseFirst = std::any_of(text.begin(), text.begin() + english,

@@ -199,44 +199,55 @@ TEST(SkinAbuse, AFolderClosedToNewFilesEndsTheToolWithAClearMessage) {
     EXPECT_EQ(GetFileAttributesA((whereTheToolIs + "\\SkinH_EL.dll").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-// A file held open with no sharing: it exists, so it is not written. Whether it then loads is the
-// system's matter; either the tool runs as always or it ends with a clear message.
-TEST(SkinAbuse, ALockedLibraryIsLeftAsItIsAndTheToolRunsOrEndsClearly) {
-    ToolFolder folder;
+// Our own library held open by another program: it exists, so it is not written. A reader that shares
+// reading (a scanner, say) keeps nothing from the tool; a holder that shares nothing keeps the tool
+// from comparing the file, and the tool ends, naming the holder as the cause.
+TEST(SkinAbuse, AHeldLibraryIsLeftAsItIsAndTheToolRunsBesideAReaderOrEndsClearly) {
     const std::vector<std::uint8_t> image = framework::ResourceBytes(IDR_SKIN_LIBRARY);
-    ASSERT_TRUE(WriteBytes(folder.Library(), image.data(), image.size()));
-    MainWindowCloser closer;
-    ChildResult run;
-    {
-        framework::UniqueHandle lock(CreateFileA(folder.Library().c_str(), GENERIC_READ, 0 /* no sharing */, nullptr,
-                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(lock);
-        run = RunTool(folder, closer);
+    for (const DWORD sharing : {DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+        SCOPED_TRACE(sharing ? "shares reading" : "shares nothing");
+        ToolFolder folder;
+        ASSERT_TRUE(WriteBytes(folder.Library(), image.data(), image.size()));
+        MainWindowCloser closer;
+        ChildResult run;
+        {
+            framework::UniqueHandle holder(CreateFileA(folder.Library().c_str(), GENERIC_READ, sharing, nullptr,
+                                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(holder);
+            run = RunTool(folder, closer);
+        }
+        if (sharing) {
+            ExpectNormalEnd(run, closer);
+        } else {
+            ExpectClearFatalEnd(run, closer, folder.Library(), "could not be loaded");
+            EXPECT_TRUE(TextSays(run.messageBoxText, "Close any program that holds it")) << run.messageBoxText;
+        }
+        EXPECT_EQ(FileBytes(folder.Library()), image);
     }
-    if (run.exitCode == 0) ExpectNormalEnd(run, closer);
-    else ExpectClearFatalEnd(run, closer, folder.Library(), "could not be loaded");
-    EXPECT_EQ(FileBytes(folder.Library()), image);
 }
 
-TEST(SkinAbuse, ABrokenOrForeignLibraryIsLeftAsItIsAndEndsTheToolWithAClearMessage) {
+// Only the library this Quorvel carries is ever loaded: another file of that name, a library whose
+// DllMain would run with the tool's rights among them, ends the tool with a clear message, unloaded
+// and left as it was.
+TEST(SkinAbuse, ABrokenOrForeignLibraryIsNeverLoadedAndEndsTheToolWithAClearMessage) {
     const std::vector<std::uint8_t> image = framework::ResourceBytes(IDR_SKIN_LIBRARY);
     ASSERT_GT(image.size(), 64u);
+    constexpr char kNotOurs[] = "is not the skin library this Quorvel carries";
     const struct {
         const char* what;
         std::function<bool(const ToolFolder&)> make;
         const char* saying;
     } cases[] = {
-        {"a few bytes", [&](const ToolFolder& f) { return WriteBytes(f.Library(), image.data(), 64); },
-         "could not be loaded"},
+        {"a few bytes", [&](const ToolFolder& f) { return WriteBytes(f.Library(), image.data(), 64); }, kNotOurs},
         {"half the image", [&](const ToolFolder& f) { return WriteBytes(f.Library(), image.data(), image.size() / 2); },
-         "could not be loaded"},
+         kNotOurs},
         {"a folder", [](const ToolFolder& f) { return CreateDirectoryA(f.Library().c_str(), nullptr) != FALSE; },
          "a folder of that name is in the way"},
         {"another program's library",
          [](const ToolFolder& f) {
              return CopyFileA(BesideTest(kForeignLibrary).c_str(), f.Library().c_str(), TRUE) != FALSE;
          },
-         "has no entry point SkinH_SetAero"},
+         kNotOurs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,6 +258,11 @@ TEST(SkinAbuse, ABrokenOrForeignLibraryIsLeftAsItIsAndEndsTheToolWithAClearMessa
         MainWindowCloser closer;
         const ChildResult run = RunTool(folder, closer);
         ExpectClearFatalEnd(run, closer, folder.Library(), c.saying);
+        if (c.saying == kNotOurs) {
+            EXPECT_TRUE(TextSays(run.messageBoxText, "Delete it so that Quorvel writes its own")) << run.messageBoxText;
+        }
+        EXPECT_EQ(GetFileAttributesA(folder.Path("foreign_library_ran.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+            << "the foreign library was loaded";
         EXPECT_EQ(FileBytes(folder.Library()), before) << "replaced";
         EXPECT_EQ(IsDirectory(folder.Library()), wasFolder);
     }

@@ -85,12 +85,50 @@ std::optional<Lock> PressW(PracticeState& state, std::int64_t nowMs) {
         ++state.showings;
         return std::nullopt;
     }
-    const Lock lock{state.showing, nowMs - state.shownSinceMs, state.periodMs};
+    const Lock lock{state.showing, nowMs - state.shownSinceMs, state.periodMs, state.showing, 0};
     state.cycling = false;
     state.restsUntilMs = nowMs + state.cooldownMs;
     state.lastLock = lock;
     ++state.tally.locks[static_cast<int>(lock.card)];
     return lock;
+}
+
+std::int64_t PressTakenAt(const ServerLink& link, std::int64_t pressedMs, std::uint32_t pressNumber,
+                          std::int64_t earlierTakenMs) {
+    const std::int64_t tickPart = link.tickMs > 0 ? Mixed(pressNumber) % static_cast<std::uint32_t>(link.tickMs) : 0;
+    const std::int64_t taken = pressedMs + link.lagMs + tickPart;
+    return taken > earlierTakenMs ? taken : earlierTakenMs;
+}
+
+std::optional<Card> CardOnScreen(const PracticeState& state) {
+    if (!state.cycling) return std::nullopt;
+    return state.showing;
+}
+
+void SendW(PracticeState& state, std::int64_t nowMs) {
+    const std::int64_t earlier = state.pending.empty() ? nowMs : state.pending.back().takenMs;
+    state.pending.push_back({nowMs, PressTakenAt(state.link, nowMs, state.presses++, earlier), CardOnScreen(state)});
+}
+
+std::optional<TakenPress> TakeDuePress(PracticeState& state, std::int64_t nowMs) {
+    if (state.pending.empty() || state.pending.front().takenMs > nowMs) return std::nullopt;
+    const PendingPress press = state.pending.front();
+    state.pending.pop_front();
+    const bool wasCycling = state.cycling;
+    TakenPress taken;
+    taken.lock = PressW(state, press.takenMs);
+    taken.started = !wasCycling && state.cycling;
+    if (taken.lock) {
+        taken.lock->onScreenAtPress = press.onScreen;
+        taken.lock->keyToLockMs = press.takenMs - press.pressedMs;
+        state.lastLock = taken.lock;
+    }
+    return taken;
+}
+
+std::optional<std::int64_t> NextPressDueAt(const PracticeState& state) {
+    if (state.pending.empty()) return std::nullopt;
+    return state.pending.front().takenMs;
 }
 
 bool AdvanceCycle(PracticeState& state, std::int64_t nowMs) {

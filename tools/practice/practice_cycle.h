@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string_view>
 
@@ -40,6 +41,29 @@ struct Lock {
     Card card = Card::Blue;
     std::int64_t shownMs = 0;  // how long the locked card had been on the screen: the reaction time
     int cycleMs = 0;
+    // What the screen showed when the locking key went down (none: no cycle showed), and how long the
+    // press took to lock: on a far server the card taken is not the one on the screen at the press.
+    std::optional<Card> onScreenAtPress;
+    std::int64_t keyToLockMs = 0;
+};
+
+// How far the game's server is: a press reaches it half a round trip after the key, it takes the
+// press on its next tick, and what it does reaches the screen half a round trip later.
+struct ServerLink {
+    int lagMs = 0;   // the round trip
+    int tickMs = 0;  // 0: a press is taken the moment it arrives
+    friend bool operator==(const ServerLink&, const ServerLink&) = default;
+};
+// When the screen shows what a press made at pressedMs did: a round trip and a part of a tick later
+// (the same part for the same press number), never before the press made before it
+// (earlierTakenMs), since the server takes presses in order.
+std::int64_t PressTakenAt(const ServerLink& link, std::int64_t pressedMs, std::uint32_t pressNumber,
+                          std::int64_t earlierTakenMs);
+
+// A W press on its way to the server.
+struct PendingPress {
+    std::int64_t pressedMs = 0, takenMs = 0;
+    std::optional<Card> onScreen;  // at the press
 };
 
 struct Tally {
@@ -63,11 +87,29 @@ struct PracticeState {
     std::uint32_t showings = 0;  // cards put on the screen so far: each showing's own jitter
     std::optional<Lock> lastLock;
     Tally tally;
+    ServerLink link;
+    std::deque<PendingPress> pending;  // in the order pressed, which is the order taken
+    std::uint32_t presses = 0;
 };
+
+// The card on the screen; none while no cycle shows.
+std::optional<Card> CardOnScreen(const PracticeState& state);
 
 // A fresh W press: starts a cycle when none runs and W is not resting, otherwise locks the card on
 // the screen and ends the cycle. Gives the lock it made.
 std::optional<Lock> PressW(PracticeState& state, std::int64_t nowMs);
+// A fresh W key: sent to the server, which takes it at PressTakenAt.
+void SendW(PracticeState& state, std::int64_t nowMs);
+// What the server did with a press it took: started a cycle, locked a card, or nothing (W rests).
+struct TakenPress {
+    bool started = false;
+    std::optional<Lock> lock;
+};
+// Takes the oldest press that is due by nowMs, as PressW does; none when no press is due.
+std::optional<TakenPress> TakeDuePress(PracticeState& state, std::int64_t nowMs);
+// When the oldest press waiting is due; none when none waits.
+std::optional<std::int64_t> NextPressDueAt(const PracticeState& state);
+
 // Brings the card on the screen up to the cycle's time, ending the cycle at its end; true when the
 // screen changed and must be repainted.
 bool AdvanceCycle(PracticeState& state, std::int64_t nowMs);

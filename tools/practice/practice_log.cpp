@@ -5,6 +5,8 @@
 namespace practice {
 namespace {
 
+constexpr char kNoCard[] = "none";
+
 // The value of "key=" among space-separated fields.
 std::optional<std::string_view> FieldValue(std::string_view line, std::string_view key) {
     std::size_t at = 0;
@@ -35,7 +37,9 @@ std::string FormatStartLine(int cycleMs) { return "start cycle_ms=" + std::to_st
 
 std::string FormatLockLine(const Lock& lock) {
     return std::string("lock card=") + CardName(lock.card) + " shown_ms=" + std::to_string(lock.shownMs) +
-           " cycle_ms=" + std::to_string(lock.cycleMs) + "\r\n";
+           " cycle_ms=" + std::to_string(lock.cycleMs) +
+           " at_press=" + (lock.onScreenAtPress ? CardName(*lock.onScreenAtPress) : kNoCard) +
+           " key_ms=" + std::to_string(lock.keyToLockMs) + "\r\n";
 }
 
 std::string FormatEndLine(int cycleMs) { return "end cycle_ms=" + std::to_string(cycleMs) + "\r\n"; }
@@ -57,10 +61,15 @@ std::optional<LogEvent> ParseLogLine(std::string_view line) {
     if (word != "lock") return std::nullopt;
     const auto card = FieldValue(line, "card");
     const auto shownMs = NumberField<std::int64_t>(line, "shown_ms");
-    if (!card || !shownMs || !CardFromName(*card)) return std::nullopt;
+    const auto atPress = FieldValue(line, "at_press");
+    const auto keyToLockMs = NumberField<std::int64_t>(line, "key_ms");
+    if (!card || !shownMs || !CardFromName(*card) || !atPress || !keyToLockMs) return std::nullopt;
+    if (*atPress != kNoCard && !CardFromName(*atPress)) return std::nullopt;
     event.kind = LogEvent::Kind::Lock;
     event.card = *CardFromName(*card);
     event.shownMs = *shownMs;
+    event.onScreenAtPress = CardFromName(*atPress);
+    event.keyToLockMs = *keyToLockMs;
     return event;
 }
 

@@ -54,6 +54,7 @@ std::string Range(int low, int high) { return std::to_string(low) + " to " + std
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     PracticeLook& look = parsed.options.look;
+    std::optional<int> tickMs;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -105,12 +106,20 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             const auto cooldown = WholeNumber(value, kMaxCooldownMs);
             if (!cooldown) return refuse("how long W casts nothing after a cycle, " + Range(0, kMaxCooldownMs) + " ms");
             look.cooldownMs = *cooldown;
+        } else if (arg == "--lag-ms") {
+            const auto lag = WholeNumber(value, kMaxLagMs);
+            if (!lag) return refuse("the round trip to the server, " + Range(0, kMaxLagMs) + " ms");
+            look.link.lagMs = *lag;
+        } else if (arg == "--tick-ms") {
+            tickMs = WholeNumber(value, kMaxTickMs);
+            if (!tickMs) return refuse("the server's tick, " + Range(0, kMaxTickMs) + " ms");
         } else {
             parsed.error = "Unknown argument \"" + arg + "\".";
             return parsed;
         }
         ++i;
     }
+    look.link.tickMs = tickMs ? *tickMs : look.link.lagMs > 0 ? kDefaultTickMs : 0;
     if (look.pointX >= look.clientWidth || look.pointY >= look.clientHeight) {
         parsed.error = "The card point " + std::to_string(look.pointX) + "," + std::to_string(look.pointY) +
                        " lies outside the client area of " + std::to_string(look.clientWidth) + "x" +
@@ -130,7 +139,9 @@ std::vector<std::string> LookArguments(const PracticeLook& look) {
             "--point",  std::to_string(look.pointX) + "," + std::to_string(look.pointY),
             "--colours", colours,
             "--jitter", std::to_string(look.jitter),
-            "--cooldown-ms", std::to_string(look.cooldownMs)};
+            "--cooldown-ms", std::to_string(look.cooldownMs),
+            "--lag-ms", std::to_string(look.link.lagMs),
+            "--tick-ms", std::to_string(look.link.tickMs)};
 }
 
 std::string UsageText() {
@@ -139,6 +150,7 @@ std::string UsageText() {
            "\r\n"
            "Usage: QuorvelPractice.exe [--cycle-ms N] [--log FILE] [--client WxH] [--point X,Y]\r\n"
            "                           [--colours R,G,B/R,G,B/R,G,B] [--jitter N] [--cooldown-ms N]\r\n"
+           "                           [--lag-ms N] [--tick-ms N]\r\n"
            "  --cycle-ms N  how long each card shows, " + Range(kMinCycleMs, kMaxCycleMs) +
            " ms (default " + std::to_string(kDefaultCycleMs) + ")\r\n"
            "  --log FILE    append one line per cycle start and per lock to FILE\r\n"
@@ -152,6 +164,12 @@ std::string UsageText() {
            " (default 0: the exact colours)\r\n"
            "  --cooldown-ms N  after a cycle W casts nothing for N ms, " + Range(0, kMaxCooldownMs) +
            " (default 0)\r\n"
+           "  --lag-ms N    a far server: the round trip, " + Range(0, kMaxLagMs) +
+           " ms (default 0). A W shows its effect\r\n"
+           "                N ms and a part of the server's tick after the key: a start shows the cycle then,\r\n"
+           "                a lock takes the card the screen shows then\r\n"
+           "  --tick-ms N   the server's tick, " + Range(0, kMaxTickMs) + " ms (default " +
+           std::to_string(kDefaultTickMs) + " with a lag, else 0)\r\n"
            "\r\n"
            "W starts the cycle blue, red, yellow; W again locks the card showing. A cycle that is not\r\n"
            "locked ends after " + std::to_string(game_client::kCardCycleMs / 1000) + " s, as in the game.\r\n"

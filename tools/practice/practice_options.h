@@ -20,10 +20,15 @@ constexpr int kMaxCycleMs = 5000;
 constexpr int kMinClientSide = 200, kMaxClientWidth = 3840, kMaxClientHeight = 2160;
 constexpr int kMaxJitter = 50;
 constexpr int kMaxCooldownMs = 60000;
+// Round trips of the game's servers reach a second or so; a tick past a second is no game's.
+constexpr int kMaxLagMs = 5000;
+constexpr int kMaxTickMs = 1000;
+// A server that ticks 30 times a second, when a lag is given without a tick.
+constexpr int kDefaultTickMs = 33;
 
 // How the client stands in for a game client: its client area's size, where the card shows, the
-// cards' colours, how much each showing of a card varies from its colour, and how long W rests after
-// a cycle.
+// cards' colours, how much each showing of a card varies from its colour, how long W rests after
+// a cycle, and how far the server is.
 struct PracticeLook {
     int clientWidth = 1000, clientHeight = 860;
     int pointX = game_client::kCardPointX, pointY = game_client::kCardPointY;
@@ -31,6 +36,7 @@ struct PracticeLook {
                                                   CardColour(Card::Yellow)};  // in Card order
     int jitter = 0;
     int cooldownMs = 0;
+    ServerLink link;
     friend bool operator==(const PracticeLook&, const PracticeLook&) = default;
 };
 

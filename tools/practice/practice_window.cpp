@@ -12,6 +12,7 @@ namespace practice {
 namespace {
 
 constexpr UINT_PTR kCycleTimerId = 1;
+constexpr UINT_PTR kPressTimerId = 2;  // the next W the server takes
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr COLORREF kTextColour = RGB(230, 230, 230);
 constexpr COLORREF kDimTextColour = RGB(150, 150, 150);
@@ -45,6 +46,7 @@ public:
         : look_(settings.look), log_(std::move(settings.log)), quitOnDestroy_(settings.quitOnDestroy) {
         state_.periodMs = settings.cycleMs;
         state_.cooldownMs = settings.look.cooldownMs;
+        state_.link = settings.look.link;
     }
 
 private:
@@ -52,6 +54,7 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnKeyDown(WPARAM key, LPARAM keyData);
     void OnTimer();
+    void TakeDuePresses();
     void OnPaint();
     void OnDestroy();
     void Paint(HDC target);
@@ -66,6 +69,7 @@ private:
     framework::UniqueHandle log_;
     bool quitOnDestroy_;
     framework::OwnedTimer cycleTimer_;
+    framework::OwnedTimer pressTimer_;
     framework::GdiObject<HFONT> titleFont_ = MakeFont(30, FW_BOLD);
     framework::GdiObject<HFONT> textFont_ = MakeFont(20, FW_NORMAL);
 };
@@ -75,6 +79,7 @@ LRESULT PracticeWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN: OnKeyDown(wParam, lParam); return 0;
     case WM_TIMER:
         if (wParam == kCycleTimerId) OnTimer();
+        if (wParam == kPressTimerId) TakeDuePresses();
         return 0;
     case WM_PAINT: OnPaint(); return 0;
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
@@ -87,17 +92,30 @@ LRESULT PracticeWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 void PracticeWindow::OnKeyDown(WPARAM key, LPARAM keyData) {
     if (!IsFreshWPress(static_cast<unsigned>(key), static_cast<std::uint32_t>(keyData))) return;
+    SendW(state_, NowMs());
+    TakeDuePresses();
+}
+
+// With no lag a press is taken at once, inside its own key message.
+void PracticeWindow::TakeDuePresses() {
     const std::int64_t now = NowMs();
-    if (const auto lock = PressW(state_, now)) {
-        cycleTimer_.Stop();
-        AppendToLog(FormatLockLine(*lock));
-    } else if (state_.cycling) {
-        AppendToLog(FormatStartLine(state_.periodMs));
-        ScheduleNextChange(now);
-    } else {
-        return;  // resting: the W cast nothing
+    bool changed = false;
+    while (const auto taken = TakeDuePress(state_, now)) {
+        if (taken->lock) {
+            cycleTimer_.Stop();
+            AppendToLog(FormatLockLine(*taken->lock));
+        } else if (taken->started) {
+            AppendToLog(FormatStartLine(state_.periodMs));
+            ScheduleNextChange(now);
+        } else {
+            continue;  // resting: the W cast nothing
+        }
+        changed = true;
     }
-    Repaint();
+    if (changed) Repaint();
+    pressTimer_.Stop();
+    if (const auto due = NextPressDueAt(state_))
+        pressTimer_.Start(window(), kPressTimerId, static_cast<UINT>(*due - now < 1 ? 1 : *due - now));
 }
 
 void PracticeWindow::OnTimer() {
@@ -124,6 +142,7 @@ void PracticeWindow::OnPaint() {
 
 void PracticeWindow::OnDestroy() {
     cycleTimer_.Stop();
+    pressTimer_.Stop();
     if (quitOnDestroy_) PostQuitMessage(0);
 }
 
