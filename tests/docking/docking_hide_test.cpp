@@ -169,9 +169,15 @@ LRESULT CALLBACK SmallMaximisedSize(HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 TEST_F(DockedWindowTest, AMaximisedWindowStaysWhereTheSystemPutItUntilRestored) {
-    const framework::Component window = Dock(0, 100);
+    // A window never shown before: under Wine with no window manager, the maximise of a window the
+    // earlier cases had used was undone at once (seen); a new one stays maximised.
+    const framework::Component window = MakeHiddenWindow(0, 100);
     ASSERT_TRUE(framework::Subclass(window.window, SmallMaximisedSize));
-    ShowWindow(window.window, SW_MAXIMIZE);
+    ASSERT_EQ(Enable(window), 1);
+    ShowWindow(window.window, SW_SHOW);
+    SetForegroundWindow(window.window);
+    // As the caption's button or the window menu asks.
+    SendMessageA(window.window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     PumpFor(50);
     ASSERT_TRUE(IsZoomed(window.window));
     ASSERT_EQ(framework::GetWidth(window), kMaximisedSize.cx);
@@ -180,12 +186,11 @@ TEST_F(DockedWindowTest, AMaximisedWindowStaysWhereTheSystemPutItUntilRestored) 
     EXPECT_EQ(framework::GetLeft(window), 0) << "at the left edge, but maximised: not slid out";
     EXPECT_EQ(framework::GetTop(window), 0);
 
-    ShowWindow(window.window, SW_RESTORE);
+    SendMessageA(window.window, WM_SYSCOMMAND, SC_RESTORE, 0);
     PumpFor(50);
     EXPECT_EQ(framework::GetTop(window), 100);
     HoverThenLeave(window);
     EXPECT_TRUE(WaitForPlace(window, kHiddenLeft, 100)) << "restored, it docks again";
-    framework::RemoveSubclass(window.window, SmallMaximisedSize);
 }
 
 TEST_F(DockedWindowTest, PressingTheLeftButtonOnTheWindowKeepsItsHeight) {
