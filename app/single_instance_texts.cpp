@@ -15,6 +15,16 @@ framework::PlayerMessage AlreadyRunsWithHigherRightsMessage() {
     return message;
 }
 
+framework::PlayerMessage LowerCopyDidNotEndMessage() {
+    framework::PlayerMessage message;
+    message.chineseWhat = "Quorvel 已经在以普通权限运行，请它退出后它没有及时退出，所以这次以管理员身份的启动不运行。";
+    message.chineseAdvice = "请关闭正在运行的 Quorvel（面板上的 X），然后再以管理员身份启动 Quorvel。";
+    message.englishWhat = "Quorvel already runs without administrator rights and did not end in time when asked to, so "
+                          "this start as administrator does not run.";
+    message.englishAdvice = "Close the running Quorvel (the X on its panel), then start Quorvel as administrator again.";
+    return message;
+}
+
 framework::PlayerMessage NameHeldByAnotherProgramMessage(const wchar_t* name) {
     framework::PlayerMessage message;
     message.chineseWhat = "另一个程序占用了 Quorvel 的名称，Quorvel 无法确保自己只运行一个：";

@@ -48,6 +48,8 @@ void StartPick(CardPick pick) {
     own.armedAtMs.store(GetTickCount64());
     own.cycle.store(start.watched);
     framework::SetTimerPeriod(own.timer, kWatchPeriodMs);
+    // After the arming, which lands first: the sampler then has a reader.
+    framework::RunOnWindowThread(own.timer.window, SampleForNewReader);
     // A later start that began just before this write disarmed nothing yet: writes land in order,
     // so this stop follows the arming.
     if (ticket != latestStart.load()) framework::SetTimerPeriod(own.timer, kStopped);
@@ -74,12 +76,21 @@ void WatchTick(CardPick pick) {
     TrimWorkingSet(-1);
 }
 
+// An armed watch, or the cycle the picks follow (UI thread, where the periods are applied).
+bool PicksReadSamples() {
+    for (const Watch& watch : watches) {
+        if (framework::GetTimerPeriod(watch.timer) > 0) return true;
+    }
+    return CycleFollowedNow();
+}
+
 }  // namespace
 
 void UseWatchTimers(const WatchTimers& timers) {
     WatchOf(CardPick::Yellow).timer = timers.yellow;
     WatchOf(CardPick::Red).timer = timers.red;
     WatchOf(CardPick::Blue).timer = timers.blue;
+    UseSampleReaders(PicksReadSamples);
 }
 
 DWORD WINAPI StartYellowPick(void*) {

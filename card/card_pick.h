@@ -9,7 +9,8 @@
 #include "framework/component.h"
 
 // The picks' watch timers, handed over by the window that holds them when it binds its components
-// (UI thread, before any pick starts; again for each new window).
+// (UI thread, before any pick starts; again for each new window). The picks then read the samples
+// while a watch is armed or the cycle they follow runs, and the sampler reads the screen only then.
 struct WatchTimers {
     framework::Component yellow, red, blue;
 };

@@ -26,6 +26,9 @@ std::string_view TextOrEmpty(const std::optional<framework::Text>& text) {
 // Counts the releases of the texts: a sample asked before one is not published after it.
 std::uint32_t releases = 0;
 
+// Asked at every tick whether anything reads the samples (UseSampleReaders).
+bool (*sampleReaders)() = nullptr;
+
 // Made at the first tick, on the UI thread, and kept as long as the process runs.
 framework::WorkerThread& SamplerThread() {
     static auto* worker = new framework::WorkerThread;
@@ -59,18 +62,27 @@ std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int3
 }
 
 void SampleCardColor() {
+    const bool read = sampleReaders && sampleReaders();
+    if (!read && currentSignature) ReleaseSamplerTexts();
     // The point goes with the request: the sampler's thread never reads the settings.
     const CardSettings& settings = ActiveSettings();
     const std::int32_t x = settings.pointX, y = settings.pointY;
     const std::uint32_t round = releases;
-    SamplerThread().Ask([x, y, round]() -> framework::WorkerThread::Answer {
+    SamplerThread().Ask([x, y, round, read]() -> framework::WorkerThread::Answer {
         const HWND client = FindGameClient();
         NoteGameWindow(client, {x, y});
+        if (!read) return nullptr;
         const CardColour sample = ReadClientPoint(client, x, y).value_or(kUnreadableColour);
         return [sample, round] {
             if (round == releases) PublishSample(sample);
         };
     });
+}
+
+void UseSampleReaders(bool (*anyReader)()) { sampleReaders = anyReader; }
+
+void SampleForNewReader() {
+    if (!currentSignature) SampleCardColor();
 }
 
 void BuildCardSignature() {

@@ -42,9 +42,19 @@ std::optional<CardColour> ReadCardPoint(std::int32_t x, std::int32_t y);
 // The same read in a client already looked up (0: the screen point).
 std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int32_t y);
 
-// The tick of 时钟5 (UI thread): asks the sampler's thread for one read of the active settings' card
-// point; the UI thread publishes it as the texts above once it is read, while it handles messages.
+// The tick of 时钟5 (UI thread): asks the sampler's thread to look the game client up and check it
+// (card/game_window_check.h) and, while the samples have a reader, for one read of the active
+// settings' card point; the UI thread publishes it as the texts above once it is read, while it
+// handles messages. On a composited desktop each read makes the game wait on the compositor, so
+// while nothing reads the samples the screen is not read, and the last sample is cleared so that a
+// reader that comes later never takes a stale colour.
 void SampleCardColor();
+// Whether the samples have a reader now, asked at every tick (UI thread): the picks hand theirs over
+// with their timers (UseWatchTimers). None handed: nothing reads them.
+void UseSampleReaders(bool (*anyReader)());
+// A reader that has just come (UI thread): a sample at once when none is held, so that its first look
+// finds one as fresh as a running sampler's.
+void SampleForNewReader();
 void BuildCardSignature();
 // The signature and the channels as they stand (UI thread).
 CardSample LastSample();

@@ -55,6 +55,8 @@ PickStart StartOfPickNow() {
     return start;
 }
 
+bool CycleFollowedNow() { return CycleRuns(CurrentCycle(), NowMs()); }
+
 bool WatchedCycleGoesOn(WatchedCycle watched) { return WatchGoesOn(CurrentCycle(), watched, NowMs()); }
 
 std::optional<std::uint16_t> UnendedCycleNumber() {

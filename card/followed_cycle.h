@@ -15,6 +15,8 @@
 // A pick key: whether it presses W and which cycle its watch is for. A W it presses is counted in
 // the cycle now, before it goes down, so that a key pressed meanwhile finds the cycle running.
 PickStart StartOfPickNow();
+// Whether a cycle runs now: its casts and its end are followed by the samples.
+bool CycleFollowedNow();
 // Whether a watch armed for that cycle still watches.
 bool WatchedCycleGoesOn(WatchedCycle watched);
 // The number of the cycle while no W has ended it and it is younger than the game's cycle, or none,

@@ -104,6 +104,19 @@ struct DestroyOwnCursor {
     void operator()(HCURSOR cursor) const { DestroyCursor(cursor); }
 };
 
+struct FreeLocalMemory {
+    void operator()(void* memory) const { LocalFree(memory); }
+};
+struct UnmapView {
+    void operator()(void* view) const { UnmapViewOfFile(view); }
+};
+
+// Memory that a system call allocated for the caller, given back with LocalFree (a security
+// descriptor or a SID's text made from one).
+template <typename T>
+using LocalMemory = OwnedHandle<T, FreeLocalMemory>;
+// A view of a file mapping, unmapped with UnmapViewOfFile.
+using MappedView = OwnedHandle<void*, UnmapView>;
 // A GDI object (font, brush, pen, bitmap) deleted with DeleteObject.
 template <typename T>
 using GdiObject = OwnedHandle<T, DeleteGdiObject>;

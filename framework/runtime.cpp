@@ -20,9 +20,10 @@ std::atomic<ExitRoutine> exitRoutine{nullptr};
 std::atomic<int> liveWindows{0};
 std::mutex libraryLock;
 std::vector<HMODULE> adoptedLibraries;
-// The object the message loop watches beside its queue; both set on the loop's thread.
-HANDLE watchedSignal = nullptr;
-SignalHandler watchedSignalHandler = nullptr;
+// The objects the message loop watches beside its queue, set on the loop's thread; their handles
+// apart, in the same order, for the wait.
+std::vector<LoopWatch> loopWatches;
+std::vector<HANDLE> watchedSignals;
 
 // Given back when memory runs out, so that the report and the exit routine still have some.
 constexpr std::size_t kMemoryReserveBytes = 512 * 1024;
@@ -126,19 +127,20 @@ void RunMessageLoop() {
     for (;;) {
         // One wait for each message taken, as GetMessage makes: input already queued ends it at once,
         // so no peek comes back empty between two waits.
-        const DWORD count = watchedSignal ? 1 : 0;
+        const auto count = static_cast<DWORD>(watchedSignals.size());
         const DWORD woken =
-            MsgWaitForMultipleObjectsEx(count, &watchedSignal, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (count && woken == WAIT_OBJECT_0)
-            watchedSignalHandler();
+            MsgWaitForMultipleObjectsEx(count, watchedSignals.data(), INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woken - WAIT_OBJECT_0 < count)
+            loopWatches[woken - WAIT_OBJECT_0].handler();
         else if (!DispatchOne())
             return;
     }
 }
 
-void WatchInMessageLoop(HANDLE signal, SignalHandler handler) {
-    watchedSignal = handler ? signal : nullptr;
-    watchedSignalHandler = handler;
+void WatchInMessageLoop(std::vector<LoopWatch> watches) {
+    loopWatches = std::move(watches);
+    watchedSignals.clear();
+    for (const LoopWatch& watch : loopWatches) watchedSignals.push_back(watch.signal);
 }
 
 void HandlePendingMessages() {

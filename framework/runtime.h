@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/player_message.h"
 #include "framework/text.h"
@@ -43,9 +44,15 @@ void RunExitRoutine();
 
 // Dispatches messages until the tool's last window is destroyed. Returns at once when none exists.
 void RunMessageLoop();
-// While the loop waits it also watches this object (one at a time; nullptr: none) and calls the
-// handler on the loop's thread whenever it is signalled. The handler resets it.
-void WatchInMessageLoop(HANDLE signal, SignalHandler handler);
+// An object the loop watches beside its queue, and what it calls on the loop's thread whenever the
+// object is signalled. The handler resets it.
+struct LoopWatch {
+    HANDLE signal;
+    SignalHandler handler;
+};
+// The objects the loop watches from now on, in place of any before (none: an empty list); a few at
+// most, fewer than MAXIMUM_WAIT_OBJECTS.
+void WatchInMessageLoop(std::vector<LoopWatch> watches);
 // Dispatches every pending message of the calling thread; stops at WM_QUIT and leaves it queued.
 void HandlePendingMessages();
 

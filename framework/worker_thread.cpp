@@ -75,7 +75,7 @@ WorkerThread::~WorkerThread() {
 
 void WorkerThread::Ask(Work work) {
     if (!running_) {
-        work()();
+        if (const Answer answer = work()) answer();
         return;
     }
     {
@@ -96,10 +96,12 @@ DWORD WINAPI WorkerThread::Run(void* parameter) {
             if (shared->ending) return 0;
             work = std::exchange(shared->waiting, nullptr);
         }
+        Answer answer = work();
+        if (!answer) continue;  // nothing to hand back: the asking thread is not woken
         WindowRequest request;
         request.kind = WindowRequest::Kind::Job;
         // The answer checks for the end where it runs, on the asking thread, where the end is set.
-        request.job = [shared, answer = work()] {
+        request.job = [shared, answer = std::move(answer)] {
             if (!shared->ending) answer();
         };
         // Once the window is gone the request is dropped.

@@ -24,7 +24,7 @@ class WorkerThread {
 public:
     // Runs on the asking thread, with what the work found.
     using Answer = std::function<void()>;
-    // Runs on the worker's thread and gives its answer.
+    // Runs on the worker's thread and gives its answer; an empty one is not handed back.
     using Work = std::function<Answer()>;
 
     WorkerThread();

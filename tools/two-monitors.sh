@@ -39,10 +39,10 @@ if [ ! -f "$WINEPREFIX/.quorvel-two-monitors" ]; then
     wineserver -w
     touch "$WINEPREFIX/.quorvel-two-monitors"
 fi
+# One server from here to the end, its output in a log of its own, as for the project's own prefix.
+wineserver -p >"$WINEPREFIX-server.log" 2>&1 || true
 # shellcheck source=tools/wine-env.sh
 source "$root/tools/wine-env.sh"
-# One server from here to the end, as for the project's own prefix.
-wineserver -p >/dev/null 2>&1 || true
 quorvel_keep_desktop
 export WINEDEBUG="$program_debug"
 status=0

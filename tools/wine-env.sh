@@ -8,6 +8,7 @@ quorvel_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$quorvel_root/build/wine}"
 quorvel_own_prefix=0
 [ "$WINEPREFIX" = "$quorvel_root/build/wine" ] && quorvel_own_prefix=1
+quorvel_server_log="$quorvel_root/build/wine-server.log"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win32
@@ -63,9 +64,12 @@ if [ "$quorvel_own_prefix" = 1 ]; then
     # several test processes starting at once can race that start and wait for ever.
     # A server left by a run that was killed would go on serving that run's screen, so it is stopped
     # first; two runs at once in one checkout are not supported (they share the build and the prefix).
+    # The server's own output goes to a log beside the prefix: all it says before it ends by a crash
+    # ("wineserver crashed, ...") is on its stderr, and ./test shows it when the server is lost.
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
-    wineserver -p >/dev/null 2>&1 || true
+    date -u '+%F %T UTC: Wine server started' >"$quorvel_server_log"
+    wineserver -p >>"$quorvel_server_log" 2>&1 || true
 fi
 # Start the session's own processes (services, the desktop) here, with no output attached: started
 # by a test instead, they would inherit its output pipe and keep CTest waiting for the test to end.
@@ -93,13 +97,14 @@ quorvel_server_pid() {
     return 1
 }
 
-# Ends every Wine process of this prefix: after its server has gone they wait for ever. A process
-# whose main thread has ended tells its program and prefix only through a thread still running.
+# Ends every Wine process of the project's prefixes (build/wine and those beside it, as the monitors
+# group's): after their server has gone they wait for ever. A process whose main thread has ended
+# tells its program and prefix only through a thread still running.
 quorvel_end_prefix_processes() {
     local task pid
     for task in /proc/[0-9]*/task/[0-9]*; do
         case "$(readlink "$task/exe" 2>/dev/null)" in */wine/wine | */wine/wine-preloader | */wine/wineserver*) ;; *) continue ;; esac
-        tr '\0' '\n' <"$task/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
+        tr '\0' '\n' <"$task/environ" 2>/dev/null | grep -qE "^WINEPREFIX=$quorvel_root/build/wine(-[^/]*)?\$" || continue
         pid="${task#/proc/}"
         kill -9 "${pid%%/*}" 2>/dev/null || true
     done

@@ -53,6 +53,10 @@ TEST_F(CreatedHandlerTest, SamplerTicksAndTheWatchesDoNot) {
         EXPECT_EQ(framework::GetTimerPeriod(watch), 0);
     currentSignature.reset();
     PumpingDelay(250);
+    EXPECT_FALSE(currentSignature.has_value()) << "no watch armed and no cycle followed: no screen read";
+    UseSampleReaders([] { return true; });
+    PumpingDelay(250);
+    UseWatchTimers({MainWindow.时钟2, MainWindow.时钟4, MainWindow.时钟3});  // the picks read again
     ASSERT_TRUE(currentSignature.has_value()) << "the sampler has ticked";
     EXPECT_GE(currentSignature->size(), 3u);
 }

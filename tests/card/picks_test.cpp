@@ -2,6 +2,7 @@
 // own as the hotkey poll runs them, ticks on this thread, W goes to the focused key recorder.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "framework/runtime.h"
 #include "framework/window.h"
 #include "framework/window_internal.h"
+#include "support/import_patch.h"
 #include "util/hotkeys.h"
 #include "util/window_helpers.h"
 
@@ -328,6 +330,56 @@ TEST_F(PickTest, FromKeyToLockWithTheSamplerRunning) {
     EXPECT_EQ(Period(&MainWindowComponents::时钟3), 0);
     EXPECT_EQ(Period(&MainWindowComponents::时钟5), 70);
     ReleaseHotkeyRegistry();
+}
+
+// The screen reads of this process, counted on their way to the system.
+class CountedReads {
+public:
+    CountedReads() : patch_("gdi32.dll", "GetPixel", &Counted) { count = 0; }
+    bool installed() const { return patch_.installed(); }
+    static inline std::atomic<int> count{0};
+
+private:
+    static COLORREF WINAPI Counted(HDC dc, int x, int y) {
+        ++count;
+        return realGetPixel(dc, x, y);
+    }
+    using GetPixelCall = COLORREF(WINAPI*)(HDC, int, int);
+    static inline const GetPixelCall realGetPixel = reinterpret_cast<GetPixelCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("gdi32.dll"), "GetPixel")));
+    ImportPatch patch_;
+};
+
+// The sampler ticks at 70 ms all along; the screen is read from a pick's arming, whose first watch
+// tick finds a sample taken since, to its lock, after which no cycle is followed.
+TEST_F(PickTest, TheScreenIsReadFromAPicksArmingToItsEnd) {
+    CountedReads reads;
+    ASSERT_TRUE(reads.installed());
+    desktop::ShowCard(desktop::kAroundTheCard);
+    for (int wait = 0; wait < 70 && CycleFollowedNow(); ++wait) HandleMessagesFor(100);  // an earlier test's
+    ASSERT_FALSE(CycleFollowedNow());
+    framework::SetTimerPeriod(MainWindow.时钟5, 70);
+    CountedReads::count = 0;  // showing the card reads it back
+    HandleMessagesFor(300);
+    EXPECT_EQ(CountedReads::count, 0) << "no reader";
+    EXPECT_FALSE(currentSignature);
+
+    const HANDLE start = BeginStart(StartBluePick);
+    for (int wait = 0; wait < 500 && Period(&MainWindowComponents::时钟3) == 0; ++wait) HandleMessagesFor(1);
+    const int ticksAtArming = TickCount(&MainWindowComponents::时钟3);
+    HandleMessagesFor(30);
+    EXPECT_GE(CountedReads::count, 1);
+    EXPECT_EQ(currentSignature, "2090160") << "a sample before the first watch tick";
+    EXPECT_EQ(TickCount(&MainWindowComponents::时钟3), ticksAtArming);
+    FinishStart(start);
+    HandleMessagesFor(400);
+    EXPECT_EQ(recorder.CountDowns(kW), 2) << "blue locked at its first tick";
+    EXPECT_EQ(Period(&MainWindowComponents::时钟3), 0);
+    const int readsAfterLock = CountedReads::count;
+    HandleMessagesFor(300);
+    EXPECT_EQ(CountedReads::count, readsAfterLock);
+    EXPECT_FALSE(currentSignature);
+    framework::SetTimerPeriod(MainWindow.时钟5, 0);
 }
 
 }  // namespace

@@ -76,10 +76,17 @@ TEST(ReadPixelColor, APointOffEveryScreenReadsTheInvalidColour) {
     EXPECT_EQ(ReadPixelColor(Stripes().hwnd(), true, INT32_MAX, INT32_MAX, 0), -1);
 }
 
+// The sampler with a reader: it reads the screen at every tick.
 class SamplerTest : public testing::Test {
 protected:
-    void SetUp() override { ReleaseSamplerTexts(); }
-    void TearDown() override { ReleaseSamplerTexts(); }
+    void SetUp() override {
+        ReleaseSamplerTexts();
+        UseSampleReaders([] { return true; });
+    }
+    void TearDown() override {
+        UseSampleReaders(nullptr);
+        ReleaseSamplerTexts();
+    }
 };
 
 // One tick of the sampler, and its sample once the UI thread has taken it.
@@ -193,6 +200,55 @@ TEST_F(SamplerTest, ASampleIsOneReadOfOneMomentNeverAMixOfTwoCards) {
         EXPECT_EQ(ChangingCard::reads, sample);
         EXPECT_EQ(ChangingCard::lookups, sample);
     }
+}
+
+// Whether the test's reader reads now.
+bool testReaderReads = false;
+
+// Ticks of the sampler with and without a reader: the game client is looked up at every tick (its
+// checks rely on it), the screen read only while the samples have a reader; when reads stop the last
+// sample goes, and a reader that comes while none is held gets one at once.
+TEST_F(SamplerTest, TheScreenIsReadOnlyWhileTheSamplesHaveAReader) {
+    ShowCard(kCardYellow);
+    ChangingCard card;
+    ASSERT_TRUE(card.installed());
+    UseSampleReaders([] { return testReaderReads; });
+    const auto tick = [] {
+        SampleCardColor();
+        desktop::HandleMessagesFor(30);
+    };
+    testReaderReads = false;
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(ChangingCard::reads, 0);
+    EXPECT_EQ(ChangingCard::lookups, 3);
+    EXPECT_FALSE(currentSignature);
+
+    testReaderReads = true;
+    SampleForNewReader();
+    desktop::HandleMessagesFor(30);
+    EXPECT_EQ(ChangingCard::reads, 1) << "a new reader gets a sample at once";
+    EXPECT_TRUE(currentSignature);
+    SampleForNewReader();  // one is held: the ticks go on as they were
+    desktop::HandleMessagesFor(30);
+    EXPECT_EQ(ChangingCard::reads, 1);
+    tick();
+    EXPECT_EQ(ChangingCard::reads, 2);
+
+    testReaderReads = false;
+    tick();
+    EXPECT_EQ(ChangingCard::reads, 2);
+    EXPECT_FALSE(currentSignature) << "no stale colour for a later reader";
+    EXPECT_FALSE(currentSample);
+    EXPECT_EQ(ChangingCard::lookups, 6);
+
+    // A read asked just before the reader went is not published after it.
+    testReaderReads = true;
+    SampleCardColor();
+    testReaderReads = false;
+    currentSignature = "25524349";
+    SampleCardColor();
+    desktop::HandleMessagesFor(50);
+    EXPECT_FALSE(currentSignature);
 }
 
 TEST_F(SamplerTest, ACardPointOffTheScreenGivesWhite) {

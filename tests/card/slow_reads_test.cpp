@@ -145,6 +145,7 @@ protected:
         ASSERT_TRUE(pollTimes_.installed());
         desktop::ShowCard(desktop::kCardYellow);
         ReleaseSamplerTexts();
+        UseSampleReaders([] { return true; });  // a reader throughout: every tick reads
         ReleaseHotkeyRegistry();
         CreateHotkeyRegistry();
         ASSERT_NE(AddHotkey(SeeTap, kTapKey, 0, 0, 0, true), 0);
@@ -154,6 +155,7 @@ protected:
         sampler_.Stop();
         ReleaseHotkeyRegistry();
         HandleMessagesUntil(nullptr, 100);  // the last sample's answer
+        UseSampleReaders(nullptr);
         ReleaseSamplerTexts();
     }
 

@@ -335,12 +335,16 @@ void OnLoopSignal() {
     PostMessageW(windowToCloseOnSignal, WM_CLOSE, 0, 0);
 }
 
+void NeverCalled() { ADD_FAILURE() << "the handler of an object not signalled ran"; }
+
+// Two objects watched; the second one signalled.
 TEST(MessageLoop, CallsTheWatchedObjectsHandlerOnItsThreadWhenSignalled) {
     framework::UniqueHandle signal(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    framework::UniqueHandle quiet(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     loopSignal = signal.get();
     windowToCloseOnSignal = framework::CreateFromForm(SmallForm()).window;
     signalHandlerRuns = 0;
-    framework::WatchInMessageLoop(signal.get(), OnLoopSignal);
+    framework::WatchInMessageLoop({{quiet.get(), NeverCalled}, {signal.get(), OnLoopSignal}});
     std::thread setter([&] {
         Sleep(100);
         SetEvent(signal.get());
@@ -350,7 +354,7 @@ TEST(MessageLoop, CallsTheWatchedObjectsHandlerOnItsThreadWhenSignalled) {
     framework::RunMessageLoop();
     KillTimer(nullptr, safety);
     setter.join();
-    framework::WatchInMessageLoop(nullptr, nullptr);
+    framework::WatchInMessageLoop({});
     EXPECT_FALSE(loopStillRanAfterModalLoop) << "the signal was never answered";
     EXPECT_EQ(signalHandlerRuns, 1);
     EXPECT_EQ(signalHandlerThread, GetCurrentThreadId());

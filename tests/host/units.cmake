@@ -21,6 +21,7 @@ set(QUORVEL_HOST_UNITS
     tools/practice/practice_cycle.cpp
     tools/practice/practice_log.cpp
     tools/practice/practice_options.cpp
+    tools/practice/practice_texts.cpp
     util/delay_due_time.cpp
     util/hotkey_state.cpp
     util/pixel_result.cpp
@@ -41,6 +42,7 @@ set(QUORVEL_HOST_TESTS
     tests/practice/cycle_test.cpp
     tests/practice/log_test.cpp
     tests/practice/options_test.cpp
+    tests/practice/texts_test.cpp
     tests/skin/format_corrupt_test.cpp
     tests/skin/layout_test.cpp
     tests/typing/width_test.cpp

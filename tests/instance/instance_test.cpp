@@ -1,12 +1,15 @@
 // One Quorvel per session: a second start brings the running tool's panel back and ends with 0, and
-// two started at the same moment make one tool and no failure; beside a copy with higher rights a
-// start asks with what it is granted, and a name that another program holds is said. Real processes
-// of the real exe, and children of this binary whose calls answer as beside an elevated copy.
+// two started at the same moment make one tool and no failure; a start as administrator takes the
+// place of a normal copy, a normal start beside one as administrator shows its panel, and a name that
+// another program holds is said. Real processes of the real exe, and children of this binary whose
+// calls answer as Windows answers a start as administrator.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <array>
+#include <string>
 
 #include "app/single_instance.h"
 #include "framework/handles.h"
@@ -140,6 +143,17 @@ TEST(SingleInstance, TwoStartedTogetherMakeOneToolAndNoFailure) {
         std::string commandLine = std::string(1, '"').append(folder.Path(kTool)).append(1, '"');
         std::array<framework::UniqueHandle, 2> processes, threads;
         std::array<DWORD, 2> ids{};
+        // Whichever still runs when the round ends, by a failed assertion too, is ended with it.
+        const struct EndsStillRunning {
+            const std::array<framework::UniqueHandle, 2>& processes;
+            ~EndsStillRunning() {
+                for (const auto& process : processes) {
+                    if (WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT) continue;
+                    TerminateProcess(process.get(), 1);
+                    WaitForSingleObject(process.get(), 5000);
+                }
+            }
+        } endsStillRunning{processes};
         for (std::size_t i = 0; i < processes.size(); ++i) {
             STARTUPINFOA startup{};
             startup.cb = sizeof startup;
@@ -175,8 +189,7 @@ TEST(SingleInstance, TwoStartedTogetherMakeOneToolAndNoFailure) {
         EXPECT_EQ(owner, ids[1 - ended]) << "the panel is the running tool's";
 
         PostMessageA(panel, WM_CLOSE, 0, 0);
-        const bool closed = WaitForSingleObject(processes[1 - ended].get(), 10000) == WAIT_OBJECT_0;
-        if (!closed) TerminateProcess(processes[1 - ended].get(), 1);
+        WaitForSingleObject(processes[1 - ended].get(), 10000);
         GetExitCodeProcess(processes[1 - ended].get(), &code);
         EXPECT_EQ(code, 0u) << "the tool that ran";
     }
@@ -184,22 +197,39 @@ TEST(SingleInstance, TwoStartedTogetherMakeOneToolAndNoFailure) {
 
 namespace {
 
-// The answers a normal start gets from the named objects of a copy started as administrator: access
-// denied for anything but what the copy's objects grant (setting the request, or not even that).
-// Wine keeps no integrity levels, so this child's imports are pointed at stand-ins that answer so.
-class BesideAHigherCopy {
+// Wine keeps no integrity levels: every process answers the same one. A child that stands in for a
+// start as administrator has its import of GetTokenInformation answer its own level one step (0x1000)
+// above what Wine says, as Windows answers an elevated token beside a normal one.
+class StartedAsAdministrator {
 public:
-    explicit BesideAHigherCopy(bool grantsSetting)
-        : createEvent_("kernel32.dll", "CreateEventW", &DeniedCreateEvent),
-          createMutex_("kernel32.dll", "CreateMutexW", &DeniedCreateMutex),
-          openEvent_("kernel32.dll", "OpenEventW", &GrantedOpenEvent) {
-        grantsSetting_ = grantsSetting;
+    StartedAsAdministrator() : tokenInformation_("advapi32.dll", "GetTokenInformation", &HigherLevel) {}
+    bool installed() const { return tokenInformation_.installed(); }
+
+private:
+    static BOOL WINAPI HigherLevel(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* information, DWORD length,
+                                   DWORD* needed) {
+        const auto system = reinterpret_cast<decltype(&GetTokenInformation)>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("advapi32.dll"), "GetTokenInformation")));
+        if (!system(token, kind, information, length, needed)) return FALSE;
+        if (kind == TokenIntegrityLevel) {
+            const PSID sid = static_cast<TOKEN_MANDATORY_LABEL*>(information)->Label.Sid;
+            *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1u) += 0x1000;
+        }
+        return TRUE;
     }
-    // OpenEventW has a slot only in code that calls it.
+    ImportPatch tokenInformation_;
+};
+
+// The answers a normal start gets from the named objects of a copy started as administrator by a
+// Quorvel whose objects carry the elevated token's default security: access denied for everything.
+class BesideAHigherCopyThatGrantsNothing {
+public:
+    BesideAHigherCopyThatGrantsNothing()
+        : createEvent_("kernel32.dll", "CreateEventW", &DeniedCreateEvent),
+          createMutex_("kernel32.dll", "CreateMutexW", &DeniedCreateMutex) {}
     bool installed() const { return createEvent_.installed() && createMutex_.installed(); }
 
 private:
-    // Past the patched slots: the system's own function.
     template <typename Call>
     static Call System(const char* function) {
         return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), function)));
@@ -215,45 +245,163 @@ private:
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    // The system's own call for what is granted, which reaches the running copy's real event.
-    static HANDLE WINAPI GrantedOpenEvent(DWORD access, BOOL inherit, LPCWSTR name) {
-        if (!Quorvels(name) || (grantsSetting_ && access == EVENT_MODIFY_STATE))
-            return System<decltype(&OpenEventW)>("OpenEventW")(access, inherit, name);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    static inline bool grantsSetting_ = false;
-    ImportPatch createEvent_, createMutex_, openEvent_;
+    ImportPatch createEvent_, createMutex_;
 };
 
-// 0: the start ended (BecomeSingleInstance false); 1: it would have run as a second tool.
-QUORVEL_CHILD(StartBesideAHigherCopy) {
-    const BesideAHigherCopy higher(true);
+// Made by the copy as administrator once it runs, and by the test once the later start has ended;
+// named after the copy's process id.
+std::wstring RunningAsAdministratorName(DWORD processId) {
+    return L"Local\\QuorvelTest.RunningAsAdministrator." + std::to_wstring(processId);
+}
+std::wstring LaterStartEndedName(DWORD processId) {
+    return L"Local\\QuorvelTest.LaterStartEnded." + std::to_wstring(processId);
+}
+constexpr wchar_t kShowRequestName[] = L"Local\\Quorvel.ShowPanel";
+constexpr wchar_t kEndRequestName[] = L"Local\\Quorvel.EndForHigherRights";
+
+// 1: the start runs (BecomeSingleInstance true); 0: it ended.
+QUORVEL_CHILD(StartAsAdministrator) {
+    const StartedAsAdministrator higher;
     if (!higher.installed()) return 3;
     return BecomeSingleInstance() ? 1 : 0;
 }
 
+// A copy running as administrator, with no panel: it says it runs, then waits for a request. 0: asked to
+// show its panel; 2: asked to end; 4: it did not become the instance; 5: asked nothing.
+QUORVEL_CHILD(RunAsAdministrator) {
+    const StartedAsAdministrator higher;
+    if (!higher.installed()) return 3;
+    if (!BecomeSingleInstance()) return 4;
+    constexpr DWORD kTaking = SYNCHRONIZE | EVENT_MODIFY_STATE;
+    const framework::UniqueHandle show(OpenEventW(kTaking, FALSE, kShowRequestName));
+    const framework::UniqueHandle end(OpenEventW(kTaking, FALSE, kEndRequestName));
+    const framework::UniqueHandle running(
+        CreateEventW(nullptr, TRUE, TRUE, RunningAsAdministratorName(GetCurrentProcessId()).c_str()));
+    const HANDLE requests[] = {show.get(), end.get()};
+    const DWORD woken = WaitForMultipleObjects(2, requests, FALSE, kStartTimeoutMs);
+    if (woken >= WAIT_OBJECT_0 + 2) return 5;
+    // Taken, as the loop's handler takes it: the start sees that it was. The copy runs on until that
+    // start has ended, as a running copy does.
+    ResetEvent(requests[woken - WAIT_OBJECT_0]);
+    const std::wstring ended = LaterStartEndedName(GetCurrentProcessId());
+    WaitFor([&] { return static_cast<bool>(framework::UniqueHandle(OpenEventW(SYNCHRONIZE, FALSE, ended.c_str()))); },
+            kStartTimeoutMs);
+    return woken == WAIT_OBJECT_0 ? 0 : 2;
+}
+
+// Whether an object's security gives this process's user full access and carries a medium label with
+// no-write-up: 0 when so; 6: it cannot be read; 7: no such access; 8: no such label.
+int CheckSecurity(HANDLE object) {
+    PSID user = nullptr;
+    PACL dacl = nullptr, sacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION, nullptr,
+                        nullptr, &dacl, &sacl, &descriptor) != ERROR_SUCCESS)
+        return 6;
+    const framework::LocalMemory<PSECURITY_DESCRIPTOR> owned(descriptor);
+    HANDLE opened = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened);
+    const framework::UniqueHandle token(opened);
+    alignas(TOKEN_USER) BYTE tokenUser[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
+    DWORD size = 0;
+    if (!GetTokenInformation(token.get(), TokenUser, tokenUser, sizeof tokenUser, &size)) return 6;
+    user = reinterpret_cast<TOKEN_USER*>(tokenUser)->User.Sid;
+    bool fullAccess = false, mediumLabel = false;
+    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (!GetAce(dacl, i, &ace) || static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+        const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        const ACCESS_MASK all = STANDARD_RIGHTS_REQUIRED | SYNCHRONIZE;
+        if (EqualSid(const_cast<DWORD*>(&allowed->SidStart), user) &&
+            (allowed->Mask == GENERIC_ALL || (allowed->Mask & all) == all))
+            fullAccess = true;
+    }
+    for (DWORD i = 0; sacl && i < sacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (!GetAce(sacl, i, &ace) || static_cast<ACE_HEADER*>(ace)->AceType != SYSTEM_MANDATORY_LABEL_ACE_TYPE) continue;
+        const auto* label = static_cast<SYSTEM_MANDATORY_LABEL_ACE*>(ace);
+        const PSID sid = const_cast<DWORD*>(&label->SidStart);
+        if (label->Mask == SYSTEM_MANDATORY_LABEL_NO_WRITE_UP &&
+            *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1u) == SECURITY_MANDATORY_MEDIUM_RID)
+            mediumLabel = true;
+    }
+    return !fullAccess ? 7 : !mediumLabel ? 8 : 0;
+}
+
+// The tool's objects, made by a start with no copy running: each one's security checked, the first
+// that fails told by its exit code (10 for each object before it).
+QUORVEL_CHILD(ObjectsSecurity) {
+    if (!BecomeSingleInstance()) return 4;
+    const framework::UniqueHandle objects[] = {
+        framework::UniqueHandle(OpenMutexW(READ_CONTROL, FALSE, kInstanceName)),
+        framework::UniqueHandle(OpenEventW(READ_CONTROL, FALSE, kShowRequestName)),
+        framework::UniqueHandle(OpenEventW(READ_CONTROL, FALSE, kEndRequestName)),
+        framework::UniqueHandle(OpenFileMappingW(READ_CONTROL, FALSE, L"Local\\Quorvel.HolderLevel")),
+    };
+    for (int i = 0; i < 4; ++i) {
+        const int failure = objects[i] ? CheckSecurity(objects[i].get()) : 9;
+        if (failure != 0) return 10 * i + failure;
+    }
+    return 0;
+}
+
 QUORVEL_CHILD(StartBesideAHigherCopyThatGrantsNothing) {
-    const BesideAHigherCopy higher(false);
+    const BesideAHigherCopyThatGrantsNothing higher;
     if (!higher.installed()) return 3;
     return BecomeSingleInstance() ? 1 : 0;
 }
 
 }  // namespace
 
-TEST(SingleInstance, BesideACopyWithHigherRightsAStartAsksWithWhatItIsGrantedAndEnds) {
+// The objects give the player's own user every right and keep only lower levels from changing them,
+// so that a normal start may ask a copy started as administrator, as Windows then checks.
+TEST(SingleInstance, TheObjectsGiveTheUserFullAccessAndAMediumLabel) {
+    const ChildResult child = RunChild("ObjectsSecurity", kStartTimeoutMs);
+    EXPECT_EQ(child.exitCode, 0u) << "object " << child.exitCode / 10 << " (mutex, show, end, level): "
+                                  << "6 unreadable, 7 no full access for the user, 8 no medium label, 9 missing";
+}
+
+// Started normally, then as administrator: the normal copy ends as by its X (exit 0, a W held by a
+// pick released) and the start as administrator runs.
+TEST(SingleInstance, AStartAsAdministratorBesideANormalCopyEndsItAndRunsInItsPlace) {
     const std::string tool = practice::ProgramDirectory() + kTool;
     RunningTool first = StartFirst(tool);
     ASSERT_TRUE(first.panel);
-    const OtherWindow other;
-    ASSERT_TRUE(practice::BringToForeground(other.get()));
-
-    const ChildResult start = RunChild("StartBesideAHigherCopy", kStartTimeoutMs);
-    EXPECT_EQ(start.exitCode, 0u) << "1: it ran as a second tool";
+    const ChildResult start = RunChild("StartAsAdministrator", kStartTimeoutMs);
+    EXPECT_EQ(start.exitCode, 1u) << "0: it ended instead; 3: no stand-in";
     EXPECT_EQ(start.messageBoxCount, 0) << start.messageBoxText;
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == first.panel; }, 3000))
-        << "the running copy was not asked to show its panel";
-    Close(first);
+    EXPECT_EQ(first.process.WaitForExit(kStartTimeoutMs), std::optional<DWORD>(0u)) << "the normal copy did not end";
+}
+
+// Started as administrator, then normally: the copy as administrator is asked to show its panel, not
+// to end, and the normal start ends with 0 and no window; a second start as administrator does the
+// same (the same level).
+TEST(SingleInstance, BesideACopyWithHigherRightsANormalStartShowsItsPanelAndEnds) {
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "a second start as administrator" : "a normal start");
+        char self[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        practice::ChildProcess higher =
+            practice::ChildProcess::Start(std::string("\"") + self + "\" --child RunAsAdministrator");
+        ASSERT_TRUE(higher);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::wstring name = RunningAsAdministratorName(higher.id());
+                return static_cast<bool>(framework::UniqueHandle(OpenEventW(SYNCHRONIZE, FALSE, name.c_str())));
+            },
+            kStartTimeoutMs))
+            << "the copy as administrator never ran: " << higher.WaitForExit(0).value_or(STILL_ACTIVE);
+        if (again) {
+            const ChildResult start = RunChild("StartAsAdministrator", kStartTimeoutMs);
+            EXPECT_EQ(start.exitCode, 0u) << "1: it ran as a second tool";
+            EXPECT_EQ(start.messageBoxCount, 0) << start.messageBoxText;
+        } else {
+            ExpectEndedQuietlyWithZero(StartAgain(practice::ProgramDirectory() + kTool));
+        }
+        const framework::UniqueHandle ended(CreateEventW(nullptr, TRUE, TRUE, LaterStartEndedName(higher.id()).c_str()));
+        EXPECT_EQ(higher.WaitForExit(kStartTimeoutMs), std::optional<DWORD>(0u))
+            << "2: asked to end; 5: asked nothing";
+    }
 }
 
 TEST(SingleInstance, BesideACopyWithHigherRightsThatGrantsNothingTheStartSaysItRunsAndEndsWithZero) {

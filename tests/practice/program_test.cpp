@@ -39,13 +39,22 @@ TEST(PracticeProgram, CommandLineMistakesAndHelpAreShownAndWrittenToStderr) {
         EXPECT_STREQ(caption, "Quorvel practice");
         const std::string shown = practice::StaticTexts(box);
         EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
-        EXPECT_NE(shown.find("Usage: QuorvelPractice.exe [--cycle-ms N] [--log FILE]"), std::string::npos) << shown;
+        // Both languages, Chinese first; the whole box, its button too, on the screen.
+        const std::size_t chinese = shown.find("QuorvelPractice：代替游戏客户端");
+        EXPECT_NE(chinese, std::string::npos) << shown;
+        EXPECT_LT(chinese, shown.find("QuorvelPractice: a stand-in for the game client")) << shown;
+        EXPECT_NE(shown.find("用法 / Usage: QuorvelPractice.exe"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("--cycle-ms N：每张牌显示多久"), std::string::npos) << shown;
+        RECT boxRect{};
+        GetWindowRect(box, &boxRect);
+        EXPECT_GE(boxRect.top, 0);
+        EXPECT_LE(boxRect.bottom, GetSystemMetrics(SM_CYSCREEN));
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(child.WaitForExit(10000), std::optional<DWORD>(c.exitCode));
         errorFile.reset();
         const std::string written = errors.Contents();
         EXPECT_NE(written.find(c.says), std::string::npos) << written;
-        EXPECT_NE(written.find("Usage:"), std::string::npos) << written;
+        EXPECT_NE(written.find("用法 / Usage:"), std::string::npos) << written;
     }
 }
 

@@ -5,11 +5,14 @@
 
 #include <windows.h>
 #include <aclapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "framework/files.h"
 #include "framework/handles.h"
@@ -331,10 +334,41 @@ std::vector<std::uint8_t> WideFileBytes(const std::wstring& path) {
     return bytes;
 }
 
+// Which file a path names, however it is spelt: its volume and index.
+std::optional<std::array<DWORD, 3>> FileIdentity(const std::wstring& path) {
+    framework::UniqueHandle file(CreateFileW(LongForm(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file || !GetFileInformationByHandle(file.get(), &information)) return std::nullopt;
+    return std::array<DWORD, 3>{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
+// The running process whose program is that file, open to be waited for and ended; none while no
+// such process runs. Each test runs its own copy of the tool, so this is the test's and no other's.
+framework::UniqueHandle ProcessOfProgram(const std::wstring& program) {
+    const auto identity = FileIdentity(program);
+    framework::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = identity && snapshot && Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
+        if (lstrcmpiW(entry.szExeFile, L"Quorvel.exe") != 0) continue;
+        framework::UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE,
+                                                    FALSE, entry.th32ProcessID));
+        std::wstring image(32768, L'\0');
+        DWORD length = static_cast<DWORD>(image.size());
+        if (!process || !QueryFullProcessImageNameW(process.get(), 0, image.data(), &length)) continue;
+        image.resize(length);
+        if (FileIdentity(image) == identity) return process;
+    }
+    return {};
+}
+
 // Windows' CreateProcess takes no program path longer than MAX_PATH, and Wine's neither: a player
 // reaches such a folder only by starting the tool from a Unix shell under Wine. This starts it as that
-// shell does, through Wine's loader with the program's Unix path, and waits for its main window; the
-// loader's own process is not the tool's, so the tool is found by its window. Empty when not on Wine.
+// shell does, through Wine's loader with the program's Unix path; the loader's own process is not the
+// tool's, so the tool is found by its program, its window by that process, and it is ended when it
+// outlives the timeout. Empty when not on Wine.
 ChildResult RunFromUnixShell(const std::wstring& program, MainWindowCloser& closer) {
     using UnixName = char*(CDECL*)(const wchar_t*);
     using DosName = wchar_t*(CDECL*)(const char*);
@@ -360,25 +394,26 @@ ChildResult RunFromUnixShell(const std::wstring& program, MainWindowCloser& clos
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     framework::UniqueHandle tool;
-    DWORD toolId = 0;
-    for (const DWORD begun = GetTickCount(); !tool && GetTickCount() - begun < kRunTimeoutMs; Sleep(50)) {
-        HWND window = FindWindowA("QuorvelForm", nullptr);
-        if (!window) continue;
-        GetWindowThreadProcessId(window, &toolId);
-        tool.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, toolId));
+    const DWORD begun = GetTickCount();
+    const auto inTime = [begun] { return GetTickCount() - begun < kRunTimeoutMs; };
+    while (!tool && inTime()) {
+        tool = ProcessOfProgram(program);
+        if (!tool) Sleep(50);
     }
-    if (!tool) {
-        result.timedOut = true;
-        return result;
-    }
-    for (const DWORD begun = GetTickCount(); WaitForSingleObject(tool.get(), 50) == WAIT_TIMEOUT;) {
+    const DWORD toolId = tool ? GetProcessId(tool.get()) : 0;
+    while (tool && inTime() && WaitForSingleObject(tool.get(), 50) == WAIT_TIMEOUT) {
         closer.Poll(toolId);
         result.messageBoxCount = std::max(result.messageBoxCount,
                                           static_cast<int>(practice::ProcessWindows(toolId, "#32770").size()));
-        if (GetTickCount() - begun > kRunTimeoutMs) {
-            result.timedOut = true;
-            return result;
+    }
+    if (!tool || WaitForSingleObject(tool.get(), 0) != WAIT_OBJECT_0) {
+        if (!tool) tool = ProcessOfProgram(program);  // one that came after the search gave up
+        if (tool) {
+            TerminateProcess(tool.get(), 98);
+            WaitForSingleObject(tool.get(), 5000);
         }
+        result.timedOut = true;
+        return result;
     }
     GetExitCodeProcess(tool.get(), &result.exitCode);
     return result;

@@ -6,10 +6,8 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "framework/handles.h"
 
@@ -27,41 +25,38 @@ inline int ThreadCount(DWORD processId) {
     return count;
 }
 
-// The handles the process holds open; 0 when the table cannot be read. Wine answers
-// GetProcessHandleCount with 0, so the count comes from the system's handle table, which Wine and
-// Windows both give.
+// The handles a process holds open, found by asking each handle value whether it is in use: one's
+// own with GetHandleInformation, another process's by duplicating the value from it and closing the
+// copy; 0 when that process cannot be opened for it. Wine answers GetProcessHandleCount with 0, and
+// the system's handle table is not read: Wine 8's server crashes listing it while some process holds
+// no handle at all, as a process just starting does. Values are multiples of 4, handed out lowest
+// free first, so the count stops after a long run of values in use by none. On Windows a handle that
+// refuses to be duplicated (an ETW registration, say) is not counted for another process.
 inline DWORD HandleCount(DWORD processId) {
-    struct Entry {
-        ULONG processId;
-        BYTE type, flags;
-        USHORT handle;
-        void* object;
-        ACCESS_MASK access;
+    constexpr std::uintptr_t kStep = 4;
+    constexpr std::uintptr_t kUnusedRunEnds = 1024;  // values in a row; far past the gaps closed handles leave
+    const bool own = processId == GetCurrentProcessId();
+    framework::UniqueHandle process(own ? nullptr : OpenProcess(PROCESS_DUP_HANDLE, FALSE, processId));
+    if (!own && !process) return 0;
+    const auto inUse = [&](HANDLE value) {
+        DWORD flags = 0;
+        if (own) return GetHandleInformation(value, &flags) != 0;
+        HANDLE copy = nullptr;
+        if (!DuplicateHandle(process.get(), value, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+            return false;
+        CloseHandle(copy);
+        return true;
     };
-    struct Table {
-        ULONG count;
-        Entry entries[1];
-    };
-    constexpr ULONG kSystemHandleInformation = 16;
-    constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
-    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
-    static const auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-    if (!query) return 0;
-    // Kept between calls: the table of a whole system is megabytes, and grows only when it must.
-    static std::vector<char> buffer(4 << 20);
-    LONG status = 0;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        ULONG size = 0;
-        status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &size);
-        if (status != kInfoLengthMismatch) break;
-        buffer.resize(std::max<std::size_t>(buffer.size() * 2, size + 65536));
+    DWORD count = 0;
+    for (std::uintptr_t value = kStep, unused = 0; unused < kUnusedRunEnds; value += kStep) {
+        if (inUse(reinterpret_cast<HANDLE>(value))) {
+            ++count;
+            unused = 0;
+        } else {
+            ++unused;
+        }
     }
-    if (status != 0) return 0;
-    const auto* table = reinterpret_cast<const Table*>(buffer.data());
-    DWORD own = 0;
-    for (ULONG i = 0; i < table->count; ++i) own += table->entries[i].processId == processId;
-    return own;
+    return count;
 }
 
 // Memory and GUI objects of a process; none when it cannot be opened.

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "framework/handles.h"
 #include "support/process_counters.h"
 #include "util/window_helpers.h"
 
@@ -106,6 +109,76 @@ TEST(TrimWorkingSet, OwnProcessByEitherIdLeavesNoHandleOpen) {
         TrimWorkingSet(0x7FFFFFF0);  // no such process
     }
     EXPECT_EQ(HandleCount(), before);
+}
+
+// This test binary started suspended, so that nothing of its own opens or closes a handle while it
+// is counted; ended with its owner.
+class SuspendedCopy {
+public:
+    SuspendedCopy() {
+        char self[MAX_PATH] = "";
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        std::string commandLine = std::string("\"") + self + "\" --gtest_list_tests";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                            &startup, &info_))
+            info_ = {};
+    }
+    ~SuspendedCopy() {
+        if (!info_.hProcess) return;
+        TerminateProcess(info_.hProcess, 0);
+        WaitForSingleObject(info_.hProcess, 5000);
+        CloseHandle(info_.hThread);
+        CloseHandle(info_.hProcess);
+    }
+    SuspendedCopy(const SuspendedCopy&) = delete;
+    SuspendedCopy& operator=(const SuspendedCopy&) = delete;
+    HANDLE process() const { return info_.hProcess; }
+    DWORD id() const { return info_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// Closes a handle of that process from outside it. The copy is taken and closed here: given no
+// process to take it, Wine closes nothing (Windows closes the handle then).
+void CloseIn(HANDLE process, HANDLE value) {
+    HANDLE copy = nullptr;
+    if (DuplicateHandle(process, value, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS))
+        CloseHandle(copy);
+}
+
+// The count the leak checks rely on, in this process and in another: handles put there one by one,
+// then every other one closed, so that the values still in use have gaps between them.
+TEST(HandleCount, SeesEachHandleOpenedAndClosedInThisAndAnotherProcess) {
+    const SuspendedCopy other;
+    ASSERT_TRUE(other.process());
+    const struct {
+        const char* what;
+        HANDLE process;
+        DWORD id;
+    } cases[] = {{"this process", GetCurrentProcess(), GetCurrentProcessId()},
+                 {"another process", other.process(), other.id()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DWORD before = process_counters::HandleCount(c.id);
+        std::vector<HANDLE> placed;
+        for (int i = 0; i < 40; ++i) {
+            framework::UniqueHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+            HANDLE value = nullptr;
+            ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), event.get(), c.process, &value, 0, FALSE,
+                                        DUPLICATE_SAME_ACCESS));
+            placed.push_back(value);
+        }
+        EXPECT_EQ(process_counters::HandleCount(c.id), before + 40);
+        for (std::size_t i = 0; i < placed.size(); i += 2)
+            CloseIn(c.process, placed[i]);
+        EXPECT_EQ(process_counters::HandleCount(c.id), before + 20);
+        for (std::size_t i = 1; i < placed.size(); i += 2)
+            CloseIn(c.process, placed[i]);
+        EXPECT_EQ(process_counters::HandleCount(c.id), before);
+    }
 }
 
 TEST(WindowHelpers, ProcessOfAWindowAndWindowTests) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
+#include "framework/text.h"
 #include "tools/practice/practice_window.h"
 #include "util/pumping_delay.h"
 
@@ -51,9 +53,10 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
     char className[32] = "";
     GetClassNameA(child, className, sizeof className);
     if (lstrcmpiA(className, "Static") != 0) return TRUE;
-    char text[4096] = "";
-    GetWindowTextA(child, text, sizeof text);
-    *reinterpret_cast<std::string*>(param) += text;
+    // Wide, so that the Chinese half reads as it is shown whatever the code page.
+    wchar_t text[4096] = L"";
+    GetWindowTextW(child, text, static_cast<int>(std::size(text)));
+    *reinterpret_cast<std::string*>(param) += framework::CodePageFromWide(text, CP_UTF8);
     return TRUE;
 }
 

@@ -53,7 +53,7 @@ private:
 HWND WaitForProcessWindow(DWORD processId, const char* className, const char* title, DWORD timeoutMs);
 // Every top-level window of the process with that class (message boxes are "#32770").
 std::vector<HWND> ProcessWindows(DWORD processId, const char* className);
-// The texts of a window's static children: what a message box says.
+// The texts of a window's static children, UTF-8: what a message box says.
 std::string StaticTexts(HWND window);
 // The texts of the first message box with a text that the process shows within timeoutMs, which is
 // then closed as the player's OK closes it (returns once it is gone); empty when none showed.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/handles.h"
+#include "framework/text.h"
 #include "tools/practice/practice_log.h"
 #include "tools/practice/practice_log_file.h"
 #include "tools/practice/practice_options.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitNoWindow = 1;
-constexpr char kCaption[] = "Quorvel practice";
+constexpr wchar_t kCaption[] = L"Quorvel practice";
 
 // A GUI program has no console of its own: stderr reaches someone only when the starter gave one.
 void WriteToStandardError(const std::string& text) {
@@ -26,9 +27,10 @@ void WriteToStandardError(const std::string& text) {
     WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+// The texts are UTF-8: stderr takes their bytes, the box their characters.
 void Tell(const std::string& text, UINT icon) {
     WriteToStandardError(text);
-    MessageBoxA(nullptr, text.c_str(), kCaption, MB_OK | icon | MB_SETFOREGROUND);
+    MessageBoxW(nullptr, framework::WideFromCodePage(text, CP_UTF8).c_str(), kCaption, MB_OK | icon | MB_SETFOREGROUND);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ std::optional<std::array<std::uint32_t, kCardCount>> Colours(std::string_view te
 }
 
 std::string Range(int low, int high) { return std::to_string(low) + " to " + std::to_string(high); }
+std::string RangeZh(int low, int high) { return std::to_string(low) + " 到 " + std::to_string(high); }
 
 }  // namespace
 
@@ -146,34 +147,50 @@ std::vector<std::string> LookArguments(const PracticeLook& look) {
 
 std::string UsageText() {
     const PracticeLook look;
-    return "QuorvelPractice: a stand-in for the game client, to try Quorvel without the game.\r\n"
-           "\r\n"
-           "Usage: QuorvelPractice.exe [--cycle-ms N] [--log FILE] [--client WxH] [--point X,Y]\r\n"
-           "                           [--colours R,G,B/R,G,B/R,G,B] [--jitter N] [--cooldown-ms N]\r\n"
-           "                           [--lag-ms N] [--tick-ms N]\r\n"
-           "  --cycle-ms N  how long each card shows, " + Range(kMinCycleMs, kMaxCycleMs) +
-           " ms (default " + std::to_string(kDefaultCycleMs) + ")\r\n"
-           "  --log FILE    append one line per cycle start and per lock to FILE\r\n"
-           "  --client WxH  the client area's size (default " + std::to_string(look.clientWidth) + "x" +
-           std::to_string(look.clientHeight) + ")\r\n"
-           "  --point X,Y   the client point where the card shows (default " + std::to_string(look.pointX) + "," +
-           std::to_string(look.pointY) + ")\r\n"
-           "  --colours B/R/Y  the blue, red and yellow cards' colours, each R,G,B (default " +
-           LookArguments(look)[5] + ")\r\n"
-           "  --jitter N    each showing of a card varies every channel by 1 to N, " + Range(0, kMaxJitter) +
-           " (default 0: the exact colours)\r\n"
-           "  --cooldown-ms N  after a cycle W casts nothing for N ms, " + Range(0, kMaxCooldownMs) +
-           " (default 0)\r\n"
-           "  --lag-ms N    a far server: the round trip, " + Range(0, kMaxLagMs) +
-           " ms (default 0). A W shows its effect\r\n"
-           "                N ms and a part of the server's tick after the key: a start shows the cycle then,\r\n"
-           "                a lock takes the card the screen shows then\r\n"
-           "  --tick-ms N   the server's tick, " + Range(0, kMaxTickMs) + " ms (default " +
-           std::to_string(kDefaultTickMs) + " with a lag, else 0)\r\n"
-           "\r\n"
-           "W starts the cycle blue, red, yellow; W again locks the card showing. A cycle that is not\r\n"
-           "locked ends after " + std::to_string(game_client::kCardCycleMs / 1000) + " s, as in the game.\r\n"
-           "With Quorvel running, press 1 (yellow), 2 (red) or 3 (blue) in this window.\r\n";
+    const std::string cycleEnd = std::to_string(game_client::kCardCycleMs / 1000);
+    const std::string client = std::to_string(look.clientWidth) + "x" + std::to_string(look.clientHeight);
+    const std::string point = std::to_string(look.pointX) + "," + std::to_string(look.pointY);
+    const std::string colours = LookArguments(look)[5];
+    struct Option {
+        const char* name;  // and its value
+        std::string chinese, english;
+    };
+    const Option options[] = {
+        {"--cycle-ms N", "每张牌显示多久，" + RangeZh(kMinCycleMs, kMaxCycleMs) + " 毫秒（默认 " + std::to_string(kDefaultCycleMs) + "）",
+         "how long each card shows, " + Range(kMinCycleMs, kMaxCycleMs) + " ms (default " + std::to_string(kDefaultCycleMs) + ")"},
+        {"--log FILE", "每开始一轮切牌、每锁定一次，在 FILE 末尾添加一行", "append one line per cycle start and per lock to FILE"},
+        {"--client WxH", "客户区的大小（默认 " + client + "）", "the client area's size (default " + client + ")"},
+        {"--point X,Y", "卡牌显示处的客户区坐标（默认 " + point + "）", "the client point where the card shows (default " + point + ")"},
+        {"--colours R,G,B/R,G,B/R,G,B", "蓝牌、红牌、黄牌的颜色（默认 " + colours + "）",
+         "the blue, red and yellow cards' colours (default " + colours + ")"},
+        {"--jitter N", "每张牌每次出现，每个通道偏离 1 到 N，" + RangeZh(0, kMaxJitter) + "（默认 0：颜色精确）",
+         "each showing of a card varies every channel by 1 to N, " + Range(0, kMaxJitter) + " (default 0: the exact colours)"},
+        {"--cooldown-ms N", "一轮切牌之后 N 毫秒内按 W 无效，" + RangeZh(0, kMaxCooldownMs) + "（默认 0）",
+         "after a cycle W casts nothing for N ms, " + Range(0, kMaxCooldownMs) + " (default 0)"},
+        {"--lag-ms N",
+         "远方的服务器：往返时间，" + RangeZh(0, kMaxLagMs) + " 毫秒（默认 0）；W 的效果在按键后 N 毫秒再加服务器节拍的一部分才出现："
+         "开始切牌那时才显示，锁定取那时屏幕上的牌",
+         "a far server: the round trip, " + Range(0, kMaxLagMs) + " ms (default 0); a W shows its effect N ms and a part of "
+         "the server's tick after the key: a start shows the cycle then, a lock takes the card the screen shows then"},
+        {"--tick-ms N",
+         "服务器的节拍，" + RangeZh(0, kMaxTickMs) + " 毫秒（有延迟时默认 " + std::to_string(kDefaultTickMs) + "，否则为 0）",
+         "the server's tick, " + Range(0, kMaxTickMs) + " ms (default " + std::to_string(kDefaultTickMs) + " with a lag, else 0)"},
+    };
+    // Each option begins a line, its name and value first, so that a box which wraps its lines
+    // breaks them between options, never inside one.
+    std::string text = "QuorvelPractice：代替游戏客户端，不用游戏也能试用 Quorvel。\r\n"
+                       "QuorvelPractice: a stand-in for the game client, to try Quorvel without the game.\r\n"
+                       "\r\n"
+                       "用法 / Usage: QuorvelPractice.exe [选项 / options]\r\n"
+                       "\r\n";
+    for (const Option& option : options)
+        text += std::string(option.name) + "：" + option.chinese + "\r\n    " + option.english + "\r\n";
+    return text + "\r\n"
+                  "按 W 开始切牌：蓝、红、黄；再按 W 锁定正显示的牌。没有锁定的一轮在 " + cycleEnd + " 秒后结束，和游戏里一样。"
+                  "Quorvel 运行时，在这个窗口里按 1（黄牌）、2（红牌）或 3（蓝牌）。\r\n"
+                  "W starts the cycle blue, red, yellow; W again locks the card showing. A cycle that is not locked ends "
+                  "after " + cycleEnd + " s, as in the game. With Quorvel running, press 1 (yellow), 2 (red) or 3 (blue) "
+                  "in this window.\r\n";
 }
 
 }  // namespace practice

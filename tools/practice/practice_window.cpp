@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "framework/text.h"
 #include "framework/window_object.h"
 #include "tools/practice/practice_cycle.h"
 #include "tools/practice/practice_log.h"
+#include "tools/practice/practice_texts.h"
 
 namespace practice {
 namespace {
@@ -29,15 +31,24 @@ void FillBox(HDC dc, int left, int top, int right, int bottom, COLORREF colour) 
     FillRect(dc, &box, brush.get());
 }
 
-void DrawLine(HDC dc, int left, int top, COLORREF colour, const std::string& text) {
+void DrawLine(HDC dc, int left, int top, COLORREF colour, const std::string& utf8) {
     SetTextColor(dc, colour);
-    TextOutA(dc, left, top, text.c_str(), static_cast<int>(text.size()));
+    const std::wstring text = framework::WideFromCodePage(utf8, CP_UTF8);
+    TextOutW(dc, left, top, text.c_str(), static_cast<int>(text.size()));
+}
+
+// Chinese on the first line, English on the second; the top of the line below them.
+constexpr int kLineHeight = 24;
+int DrawTwice(HDC dc, int left, int top, COLORREF colour, const SaidTwice& said) {
+    DrawLine(dc, left, top, colour, said.chinese);
+    DrawLine(dc, left, top + kLineHeight, colour, said.english);
+    return top + 2 * kLineHeight;
 }
 
 framework::GdiObject<HFONT> MakeFont(int height, int weight) {
     return framework::GdiObject<HFONT>(CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                                   DEFAULT_PITCH | FF_SWISS, L"Arial"));
+                                                   DEFAULT_PITCH | FF_SWISS, L"Microsoft YaHei"));
 }
 
 class PracticeWindow : public framework::WindowObject<PracticeWindow> {
@@ -169,30 +180,20 @@ void PracticeWindow::DrawScene(HDC dc, const RECT& client) {
     SetBkMode(dc, TRANSPARENT);
     {
         framework::SelectedObject font(dc, titleFont_.get());
-        DrawLine(dc, 40, 36, kTextColour, "Quorvel practice");
+        const SaidTwice title = WindowTitleText();
+        DrawLine(dc, 40, 30, kTextColour, title.chinese + " / " + title.english);
     }
     framework::SelectedObject font(dc, textFont_.get());
-    DrawLine(dc, 40, 90, kDimTextColour,
-             "W starts the card cycle: blue, red, yellow, ... each shown " + std::to_string(state_.periodMs) + " ms.");
-    DrawLine(dc, 40, 116, kDimTextColour,
-             "W again locks the card showing; after " + std::to_string(state_.cycleEndMs / 1000) +
-                 " s the cycle ends by itself.");
-    DrawLine(dc, 40, 142, kDimTextColour, "With Quorvel running, press 1 for yellow, 2 for red, 3 for blue.");
-    DrawLine(dc, 40, 168, kDimTextColour,
-             "Another resolution or HUD: right-click Quorvel's caption and choose Calibrate.");
-
-    DrawLine(dc, 40, 200, kTextColour, state_.cycling ? "Cycling..." : "Ready: press W.");
+    int line = 84;
+    for (const SaidTwice& help : KeyHelp(state_.periodMs, state_.cycleEndMs))
+        line = DrawTwice(dc, 40, line, kDimTextColour, help) + 6;
+    line = DrawTwice(dc, 40, line + 10, kTextColour, CycleStatus(state_.cycling)) + 16;
     if (state_.lastLock) {
         const Lock& lock = *state_.lastLock;
-        FillBox(dc, 40, 240, 76, 276, ColourOf(lock.card));
-        DrawLine(dc, 90, 246, kTextColour,
-                 std::string("Locked ") + CardName(lock.card) + ": it had shown " + std::to_string(lock.shownMs) +
-                     " ms (the reaction time).");
+        FillBox(dc, 40, line + 6, 76, line + 42, ColourOf(lock.card));
+        DrawTwice(dc, 90, line, kTextColour, LockText(lock));
     }
-    const Tally& tally = state_.tally;
-    DrawLine(dc, 40, 300, kTextColour,
-             "Locks: " + std::to_string(tally.Total()) + "    yellow " + std::to_string(tally.Of(Card::Yellow)) +
-                 "    red " + std::to_string(tally.Of(Card::Red)) + "    blue " + std::to_string(tally.Of(Card::Blue)));
+    DrawTwice(dc, 40, line + 2 * kLineHeight + 16, kTextColour, TallyText(state_.tally));
 
     const int left = look_.pointX - kCardSlotHalfSize, top = look_.pointY - kCardSlotHalfSize;
     const int right = look_.pointX + kCardSlotHalfSize, bottom = look_.pointY + kCardSlotHalfSize;
