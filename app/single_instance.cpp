@@ -37,20 +37,6 @@ framework::UniqueHandle holderLevel;
 
 bool Owns(DWORD wait) { return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED; }
 
-// The text of this process's user SID; empty when it cannot be read.
-std::wstring OwnUserSid() {
-    HANDLE opened = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return {};
-    const framework::UniqueHandle token(opened);
-    alignas(TOKEN_USER) BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
-    DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenUser, user, sizeof user, &size)) return {};
-    LPWSTR text = nullptr;
-    if (!ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(user)->User.Sid, &text)) return {};
-    const framework::LocalMemory<LPWSTR> owned(text);
-    return text;
-}
-
 // The objects' security: full access for SYSTEM, the Administrators and the player's own user, which a
 // normal and an elevated token both carry, and a medium label that keeps only lower levels from
 // changing them. Without it an elevated copy's objects would carry its token's default, which refuses

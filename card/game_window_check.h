@@ -1,6 +1,7 @@
 #pragma once
 // Every game window the sampler finds is looked at for what would keep the picks from working
-// there (card/game_window_notes.h), and the player is told without the sampling thread waiting.
+// there (card/game_window_notes.h), and the player is told without the sampling thread waiting for
+// the player to read it.
 
 #include <windows.h>
 

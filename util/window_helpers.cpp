@@ -1,6 +1,22 @@
 #include "util/window_helpers.h"
 
+#include <sddl.h>
+
 #include "framework/handles.h"
+
+namespace {
+
+// One kind of information from this process's token, into the caller's buffer: ERROR_SUCCESS, or the
+// system's error.
+DWORD ReadOwnToken(TOKEN_INFORMATION_CLASS kind, void* buffer, DWORD size) {
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return GetLastError();
+    const framework::UniqueHandle token(opened);
+    DWORD needed = 0;
+    return GetTokenInformation(token.get(), kind, buffer, size, &needed) ? ERROR_SUCCESS : GetLastError();
+}
+
+}  // namespace
 
 void TrimWorkingSet(std::int32_t processId) {
     constexpr DWORD kAllAccess = 0x1F0FFF;
@@ -59,15 +75,20 @@ DWORD SendWithin(HWND window, UINT message, UINT timeoutMs) {
 }
 
 DWORD QueryOwnIntegrity(DWORD& level) {
-    HANDLE opened = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return GetLastError();
-    const framework::UniqueHandle token(opened);
     // A mandatory label's SID has one sub-authority: the label and its SID fit with room to spare.
     alignas(TOKEN_MANDATORY_LABEL) BYTE label[64] = {};
-    DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenIntegrityLevel, label, sizeof label, &size)) return GetLastError();
+    if (const DWORD error = ReadOwnToken(TokenIntegrityLevel, label, sizeof label)) return error;
     const PSID sid = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label)->Label.Sid;
     if (!sid || !IsValidSid(sid) || *GetSidSubAuthorityCount(sid) == 0) return ERROR_INVALID_SID;
     level = *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1u);
     return ERROR_SUCCESS;
+}
+
+std::wstring OwnUserSid() {
+    alignas(TOKEN_USER) BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
+    if (ReadOwnToken(TokenUser, user, sizeof user) != ERROR_SUCCESS) return {};
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(user)->User.Sid, &text)) return {};
+    const framework::LocalMemory<LPWSTR> owned(text);
+    return text;
 }

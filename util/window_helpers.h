@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // Asks the system to take as many pages as it can from a process's working set; -1 is this process.
 void TrimWorkingSet(std::int32_t processId);
@@ -39,6 +40,8 @@ DWORD SendWithin(HWND window, UINT message, UINT timeoutMs);
 // The integrity level of this process (the last sub-authority of its token's mandatory label, such as
 // 0x2000 for medium and 0x3000 for high): ERROR_SUCCESS with the level, or the system's error.
 DWORD QueryOwnIntegrity(DWORD& level);
+// The text of this process's user SID ("S-1-5-21-…"); empty when it cannot be read.
+std::wstring OwnUserSid();
 
 // The calling thread's view of a key (the low byte of keyCode): down, or with toggled its toggle state.
 bool QueryKeyState(std::int32_t keyCode, bool toggled = false);
