@@ -10,6 +10,7 @@
 #include "card/calibration_steps.h"
 #include "card/card_sampler.h"
 #include "card/followed_cycle.h"
+#include "card/game_window_notes.h"
 #include "card/settings.h"
 #include "card/settings_file.h"
 #include "framework/component.h"
@@ -88,7 +89,8 @@ Pointer LocatePointer() {
         ScreenToClient(client, &point);
         RECT area{};
         GetClientRect(client, &area);
-        pointer.place.where = PtInRect(&area, point) ? PointerPlace::Where::InClient : PointerPlace::Where::OutsideClient;
+        pointer.place.where = PointInClient(point, {area.right, area.bottom}) ? PointerPlace::Where::InClient
+                                                                               : PointerPlace::Where::OutsideClient;
     }
     pointer.place.x = point.x;
     pointer.place.y = point.y;
@@ -263,15 +265,14 @@ void CalibrationWindow::Show() {
 
 void CalibrationWindow::OnCommand(int id) {
     if (id != kCalibrationSaveButtonId) return;
-    // The file takes only the calibrated keys.
-    const std::optional<CardSettings> calibrated = steps_.Confirm(CardSettings{});
-    if (!calibrated) return;
+    const std::optional<CardCalibration> calibration = steps_.Confirm();
+    if (!calibration) return;
     // The player has confirmed these values: they are used from now on, even if the file refuses them,
     // by the panel's thread, which holds the settings.
-    framework::RunOnWindowThread(owner_, [x = steps_.pointX(), y = steps_.pointY(), cards = *steps_.found()] {
-        UseSettings(CalibratedSettings(ActiveSettings(), x, y, cards));
+    framework::RunOnWindowThread(owner_, [calibration = *calibration] {
+        UseSettings(Calibrated(ActiveSettings(), calibration));
     });
-    steps_.Saved(SaveCalibratedCard(iniPath_, *calibrated), framework::CodePageFromWide(iniPath_, CP_UTF8));
+    steps_.Saved(SaveCalibratedCard(iniPath_, *calibration), framework::CodePageFromWide(iniPath_, CP_UTF8));
     Show();
 }
 

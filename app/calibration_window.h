@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include "card/calibration.h"  // kTakePointKey
 
 // The system-menu entry and its command (below 0xF000 and a multiple of 16, as the system's own).
 inline constexpr char kCalibrateMenuText[] = "校准 / Calibrate…";

@@ -42,7 +42,7 @@ framework::WindowForm MainWindowForm() {
     form.iconResource = IDI_QUORVEL;
     form.onCreated = [](framework::Component window) {
         BindMainWindowComponents(window.window);
-        // Before the created handler: edge docking's procedure stays the window's outermost.
+        // Before the created handler, for the chain's order (framework/subclass.h).
         AddCalibrationMenuEntry(window.window);
         OnMainWindowCreated();
     };

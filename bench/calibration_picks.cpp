@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "card/settings_file.h"
+#include "framework/text.h"
 #include "tools/practice/calibration_player.h"
 
 namespace {
@@ -52,9 +55,9 @@ Outcome Run(int jitter, std::optional<int> rounds) {
     Outcome outcome = Said("found");
     player.ClickSave();
     if (!player.WaitUntilSays("Saved to Quorvel.ini", 3000)) return Said("not saved: " + player.Texts());
-    char tolerance[16] = "";
-    GetPrivateProfileStringA("Card", "Tolerance", "", tolerance, sizeof tolerance, (folder.path() + "Quorvel.ini").c_str());
-    outcome.tolerance = tolerance;
+    std::vector<SettingsProblem> problems;
+    outcome.tolerance = std::to_string(
+        ReadSettingsFile(framework::WideFromCodePage(folder.path() + "Quorvel.ini", CP_ACP), problems).tolerance);
     for (int i = 0; i < kPicksPerCard; ++i) {
         for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
             practice::BringToForeground(client->window);

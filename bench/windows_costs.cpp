@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/calibration_window.h"
+#include "card/owned_keys.h"
 #include "bench/cost_model/cost_model.h"
 #include "tools/practice/practice_driver.h"
 

@@ -183,7 +183,17 @@ bool CardsStillCycling(const std::vector<CardColour>& samples) {
     return longest == 0 || runs.back().samples <= longest + longest / 2;
 }
 
-std::vector<std::pair<std::string, std::string>> CalibratedCardKeys(const CardSettings& settings) {
+CardSettings Calibrated(CardSettings settings, const CardCalibration& calibration) {
+    settings.pointX = calibration.pointX;
+    settings.pointY = calibration.pointY;
+    settings.yellow = calibration.cards.yellow;
+    settings.red = calibration.cards.red;
+    settings.tolerance = calibration.cards.tolerance;
+    return settings;
+}
+
+std::vector<std::pair<std::string, std::string>> CalibratedCardKeys(const CardCalibration& calibration) {
+    const CardSettings settings = Calibrated(CardSettings{}, calibration);
     std::vector<std::pair<std::string, std::string>> keys;
     for (const SettingEntry& entry : SettingEntries()) {
         if (entry.write && std::string_view(entry.section) == kCardSection)
@@ -192,19 +202,8 @@ std::vector<std::pair<std::string, std::string>> CalibratedCardKeys(const CardSe
     return keys;
 }
 
-std::string CalibratedCardText(const CardSettings& settings) {
+std::string CalibratedCardText(const CardCalibration& calibration) {
     std::string text = std::string("[") + kCardSection + "]";
-    for (const auto& [key, value] : CalibratedCardKeys(settings)) text += "\r\n" + key + "=" + value;
+    for (const auto& [key, value] : CalibratedCardKeys(calibration)) text += "\r\n" + key + "=" + value;
     return text;
-}
-
-CardSettings CalibratedSettings(const CardSettings& active, std::int32_t pointX, std::int32_t pointY,
-                                const FoundCards& cards) {
-    CardSettings settings = active;
-    settings.pointX = pointX;
-    settings.pointY = pointY;
-    settings.yellow = cards.yellow;
-    settings.red = cards.red;
-    settings.tolerance = cards.tolerance;
-    return settings;
 }

@@ -9,10 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "card/owned_keys.h"
 #include "card/settings.h"
-
-// The key that takes the card point: F8, which neither the game's W nor the picks use.
-inline constexpr std::uint8_t kTakePointKey = 0x77;
 
 enum class CardHue { None, Yellow, Red, Blue };
 
@@ -54,13 +52,17 @@ CardSearch FindCardColours(const std::vector<CardColour>& samples);
 // is no card). The player's W that ends the cycle is then still to come.
 bool CardsStillCycling(const std::vector<CardColour>& samples);
 
+// What a calibration found: the card point (client pixels) and the cards' colours there.
+struct CardCalibration {
+    std::int32_t pointX = 0, pointY = 0;
+    FoundCards cards;
+};
+
+// The settings with the calibration's point, colours and tolerance; keys and timeout kept.
+CardSettings Calibrated(CardSettings settings, const CardCalibration& calibration);
 // The [Card] keys a calibration writes, in file order, with their values as the file holds them:
 // Point, Yellow, Red, Tolerance. Blue has no key: a pick takes it for "neither yellow nor red".
-std::vector<std::pair<std::string, std::string>> CalibratedCardKeys(const CardSettings& settings);
+std::vector<std::pair<std::string, std::string>> CalibratedCardKeys(const CardCalibration& calibration);
 // The same keys as settings-file lines under their [Card] header, joined by "\r\n": what a player
 // copies into the file by hand when it cannot be written.
-std::string CalibratedCardText(const CardSettings& settings);
-
-// The active settings with the calibrated point, colours and tolerance; keys and timeout kept.
-CardSettings CalibratedSettings(const CardSettings& active, std::int32_t pointX, std::int32_t pointY,
-                                const FoundCards& cards);
+std::string CalibratedCardText(const CardCalibration& calibration);

@@ -1,11 +1,13 @@
 #pragma once
-// Saving a calibration into the settings file: the [Card] keys Point, Yellow, Red and Tolerance set,
-// and every other byte of the file kept as the player left it (card/settings_edit.h).
+// Saving a calibration into the settings file: the [Card] keys Point, Yellow, Red and Tolerance set
+// where the next start reads them, and every other byte of the file kept as the player left it
+// (card/settings_grammar.h).
 
+#include <optional>
 #include <string>
 
-#include "card/settings.h"
+#include "card/calibration.h"
 
-// False when the file cannot be read or written (a folder closed to writing, say); the caller then
-// shows CalibratedCardText (card/calibration.h) for the player to copy by hand.
-bool SaveCalibratedCard(const std::wstring& iniPath, const CardSettings& settings);
+// Why the file did not take it (read-only, no text, could not be read or written); none when it
+// did. The caller then shows CalibratedCardText (card/calibration.h) for the player to copy by hand.
+std::optional<SettingRefusal> SaveCalibratedCard(const std::wstring& iniPath, const CardCalibration& calibration);

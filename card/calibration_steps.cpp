@@ -150,17 +150,17 @@ void CalibrationSteps::EndWatch() {
                    cycleNote;
 }
 
-std::optional<CardSettings> CalibrationSteps::Confirm(const CardSettings& active) {
+std::optional<CardCalibration> CalibrationSteps::Confirm() {
     if (phase_ != Phase::Found) return std::nullopt;
-    confirmed_ = CalibratedSettings(active, pointX_, pointY_, *found_);
+    confirmed_ = CardCalibration{pointX_, pointY_, *found_};
     phase_ = Phase::Saved;
     view_.saveEnabled = false;
     return confirmed_;
 }
 
-void CalibrationSteps::Saved(bool written, const std::string& iniPath) {
+void CalibrationSteps::Saved(const std::optional<SettingRefusal>& notWritten, const std::string& iniPath) {
     if (!confirmed_) return;
-    if (written) {
+    if (!notWritten) {
         view_.status = "已保存到 Quorvel.ini，并已生效。\r\nSaved to Quorvel.ini and in use now.";
         return;
     }
@@ -168,8 +168,10 @@ void CalibrationSteps::Saved(bool written, const std::string& iniPath) {
     // The path whole as a comment, which the file takes as it is.
     view_.copyText = "; " + iniPath + "\r\n" + CalibratedCardText(*confirmed_);
     const std::string shown = ShortenedPath(iniPath);
-    view_.status = "无法写入 " + shown + "。这些值在本次运行中已生效；要保留它们，请把下面几行手动复制到该文件：\r\n" +
-                   "Could not write " + shown + ". Quorvel uses these values until it closes; to keep them, "
+    const std::string whyChinese = notWritten->chinese.empty() ? "" : "：" + notWritten->chinese;
+    const std::string whyEnglish = notWritten->english.empty() ? "" : ": " + notWritten->english;
+    view_.status = "无法写入 " + shown + whyChinese + "。这些值在本次运行中已生效；要保留它们，请把下面几行手动复制到该文件：\r\n" +
+                   "Could not write " + shown + whyEnglish + ". Quorvel uses these values until it closes; to keep them, "
                    "copy these lines into that file by hand:";
 }
 

@@ -48,11 +48,12 @@ public:
     // A colour read at the point for the watch of that number (the reads answer later than they are
     // asked for): kept while that watch goes on (true), dropped after it.
     bool Sample(int watch, CardColour colour);
-    // The player's Save: the settings to use from now on (the active ones with the calibration), and
+    // The player's Save: the point and the colours found, for the settings in use and for the file;
     // the steps wait for Saved. None unless the cards were found.
-    std::optional<CardSettings> Confirm(const CardSettings& active);
-    // Whether the settings file took them; iniPath (UTF-8) is named when it did not.
-    void Saved(bool written, const std::string& iniPath);
+    std::optional<CardCalibration> Confirm();
+    // Whether the settings file took them: none when it did, else why not; iniPath (UTF-8) is
+    // named when it did not.
+    void Saved(const std::optional<SettingRefusal>& notWritten, const std::string& iniPath);
 
     Phase phase() const { return phase_; }
     const CalibrationView& View() const { return view_; }
@@ -78,7 +79,7 @@ private:
     std::uint64_t watchStartMs_ = 0;
     std::vector<CardColour> samples_;
     std::optional<FoundCards> found_;
-    std::optional<CardSettings> confirmed_;
+    std::optional<CardCalibration> confirmed_;
     std::optional<std::uint16_t> unendedCycle_;
     std::optional<std::uint16_t> cycleAskedToEnd_;  // the status asks for the W that ends it
 };

@@ -1,9 +1,10 @@
 #include "card/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
-#include "card/calibration.h"
+#include "card/owned_keys.h"
 
 namespace {
 
@@ -77,10 +78,7 @@ std::optional<SettingRefusal> WhyKeyCannotPick(std::uint8_t key) {
         return SettingRefusal{"Quorvel 自己按 W，用 W 选牌会随每次按键再次开始", "Quorvel presses W itself, so a pick on W would start again with every press"};
     if (key == kTakePointKey)
         return SettingRefusal{"F8 是校准时取卡牌位置的键，选牌时会同时取点", "F8 takes the calibration's card point, so a pick on it would take the point too"};
-    // Shift, Ctrl, Alt (either side) and the left Windows key: the hotkey poll fires a pick only while
-    // none of them is held.
-    const bool modifier = (key >= 0x10 && key <= 0x12) || (key >= 0xA0 && key <= 0xA5) || key == 0x5B;
-    if (modifier)
+    if (IsModifierKey(key))
         return SettingRefusal{"这是修饰键，而选牌只在没有按住修饰键时触发，所以永远不会触发",
                           "it is a modifier key, and a pick fires only while no modifier is held, so it would never fire"};
     return std::nullopt;
@@ -96,16 +94,6 @@ std::string KeyName(std::uint8_t key) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, static_cast<char>(key));
     return HexKey(key);
 }
-
-struct PickKey {
-    const char* english;  // its key in [Keys]
-    const char* card;
-    const char* chinese;
-    std::uint8_t CardSettings::*key;
-};
-constexpr PickKey kPickKeys[] = {{"Yellow", "yellow", "黄牌", &CardSettings::yellowKey},
-                                 {"Red", "red", "红牌", &CardSettings::redKey},
-                                 {"Blue", "blue", "蓝牌", &CardSettings::blueKey}};
 
 std::string Joined(std::initializer_list<int> values) {
     std::string text;
@@ -127,34 +115,39 @@ constexpr char kKeyEnglish[] =
     "a virtual-key code from 1 to 254, decimal or 0x-hex, not W (0x57), F8 (0x77), a modifier key (0x10-0x12, "
     "0xA0-0xA5, 0x5B) or another pick's key";
 
+// The [Keys] entries, in the order yellow, red, blue.
+std::vector<const SettingEntry*> PickEntries();
+
 // Of picks with one key, the first in the order yellow, red, blue keeps it: the hotkeys would give a
 // shared key to one pick only, unsaid. A later one takes its default key, or none when an earlier
 // pick has that too.
 void GiveSharedKeysAway(CardSettings& settings, std::vector<SettingsProblem>& problems) {
     const CardSettings defaults;
-    for (std::size_t later = 1; later < std::size(kPickKeys); ++later) {
-        const PickKey& pick = kPickKeys[later];
-        std::uint8_t& key = settings.*pick.key;
+    const std::vector<const SettingEntry*> picks = PickEntries();
+    for (std::size_t later = 1; later < picks.size(); ++later) {
+        const SettingEntry& pick = *picks[later];
+        std::uint8_t& key = settings.*pick.pickKey;
         const auto earlierHas = [&](std::uint8_t code) {
             for (std::size_t earlier = 0; earlier < later; ++earlier)
-                if (settings.*kPickKeys[earlier].key == code) return &kPickKeys[earlier];
-            return static_cast<const PickKey*>(nullptr);
+                if (settings.*picks[earlier]->pickKey == code) return picks[earlier];
+            return static_cast<const SettingEntry*>(nullptr);
         };
-        const PickKey* keeper = key != 0 ? earlierHas(key) : nullptr;
+        const SettingEntry* keeper = key != 0 ? earlierHas(key) : nullptr;
         if (!keeper) continue;
-        const std::uint8_t shared = key, fallback = defaults.*pick.key;
+        const std::uint8_t shared = key, fallback = defaults.*pick.pickKey;
         const bool fallbackTaken = earlierHas(fallback) != nullptr;
         key = fallbackTaken ? 0 : fallback;
-        std::string whyChinese = std::string("与 [Keys] ") + keeper->english + " 的键相同，" + keeper->chinese + "保留此键；";
-        std::string whyEnglish = std::string("the same key as [Keys] ") + keeper->english + "'s, which keeps it; ";
+        const std::string keeperName = std::string("[") + keeper->section + "] " + keeper->key;
+        std::string whyChinese = "与 " + keeperName + " 的键相同，" + keeper->cardChinese + "保留此键；";
+        std::string whyEnglish = "the same key as " + keeperName + "'s, which keeps it; ";
         if (fallbackTaken) {
-            whyChinese += std::string(pick.chinese) + "的默认键 " + HexKey(fallback) + " 也已被占用，" + pick.chinese + "没有键";
-            whyEnglish += std::string(pick.english) + " has no key, since its default key " + HexKey(fallback) + " is taken too";
+            whyChinese += std::string(pick.cardChinese) + "的默认键 " + HexKey(fallback) + " 也已被占用，" + pick.cardChinese + "没有键";
+            whyEnglish += std::string(pick.key) + " has no key, since its default key " + HexKey(fallback) + " is taken too";
         } else {
-            whyChinese += std::string(pick.chinese) + "改用默认键 " + HexKey(fallback);
-            whyEnglish += std::string(pick.english) + " takes its default key " + HexKey(fallback);
+            whyChinese += std::string(pick.cardChinese) + "改用默认键 " + HexKey(fallback);
+            whyEnglish += std::string(pick.key) + " takes its default key " + HexKey(fallback);
         }
-        problems.push_back({"Keys", pick.english, HexKey(shared), kKeyChinese, kKeyEnglish, whyChinese, whyEnglish});
+        problems.push_back({pick.section, pick.key, HexKey(shared), pick.allowedChinese, pick.allowedEnglish, whyChinese, whyEnglish});
     }
 }
 
@@ -197,7 +190,36 @@ bool ReadPickKey(std::string_view text, CardSettings& settings, SettingRefusal& 
     return true;
 }
 
-std::optional<std::int32_t> Tolerance(std::string_view text) { return WholeNumber(text, kLargestTolerance); }
+template <std::uint8_t CardSettings::*member>
+SettingEntry PickKeyEntry(const char* key, const char* cardEnglish, const char* cardChinese) {
+    return {kKeysSection, key, ReadPickKey<member>, nullptr, kKeyChinese, kKeyEnglish, member, cardEnglish, cardChinese};
+}
+
+// The largest tolerance that keeps the cards apart: from half the largest channel difference between
+// the yellow and the red card on, one colour lies within the tolerance of both, and a pick would take
+// the one for the other.
+std::int32_t LargestTolerance(CardColour yellow, CardColour red) {
+    const auto apart = [](std::uint8_t a, std::uint8_t b) { return a > b ? a - b : b - a; };
+    const std::int32_t difference = std::max({apart(yellow.red, red.red), apart(yellow.green, red.green), apart(yellow.blue, red.blue)});
+    return std::min(kLargestTolerance, (difference - 1) / 2);
+}
+
+// Read after Yellow and Red, which it is bound to.
+bool ReadTolerance(std::string_view text, CardSettings& settings, SettingRefusal& why) {
+    const auto tolerance = WholeNumber(text, kLargestTolerance);
+    if (!tolerance) return false;
+    const std::int32_t largest = LargestTolerance(settings.yellow, settings.red);
+    if (*tolerance > largest) {
+        const std::string bound = std::to_string(largest);
+        why = {"容差达到黄牌与红牌颜色最大通道差的一半，一种颜色会同时算作两张牌，选牌会把一张当成另一张（这两种颜色下最大为 " + bound + "）",
+               "at half the largest channel difference between the yellow and the red colour or more, one colour "
+               "passes for both cards, and a pick takes the one for the other (at most " + bound + " for these colours)"};
+        return false;
+    }
+    settings.tolerance = *tolerance;
+    return true;
+}
+
 std::optional<std::int32_t> TimeoutSeconds(std::string_view text) { return WholeNumber(text, kLongestTimeoutSeconds); }
 
 const std::vector<SettingEntry> kEntries = {
@@ -209,17 +231,24 @@ const std::vector<SettingEntry> kEntries = {
      [](const CardSettings& s) { return ColourText(s.yellow); }, kColourChinese, kColourEnglish},
     {kCardSection, "Red", ReadInto<&CardSettings::red, Colour>, [](const CardSettings& s) { return ColourText(s.red); },
      kColourChinese, kColourEnglish},
-    {kCardSection, "Tolerance", ReadInto<&CardSettings::tolerance, Tolerance>,
-     [](const CardSettings& s) { return std::to_string(s.tolerance); }, "0 到 255 的整数（0 为精确匹配）",
-     "a whole number from 0 (exact) to 255"},
+    {kCardSection, "Tolerance", ReadTolerance, [](const CardSettings& s) { return std::to_string(s.tolerance); },
+     "0 到 255 的整数（0 为精确匹配），且小于 Yellow 与 Red 最大通道差的一半",
+     "a whole number from 0 (exact) to 255, below half the largest channel difference between Yellow and Red"},
     {kCardSection, "WatchTimeout", ReadInto<&CardSettings::watchTimeoutSeconds, TimeoutSeconds>, nullptr,
      "秒数，0 到 3600 的整数（0 表示不限时：一直观察，直到要的牌出现或这一轮切牌结束）",
      "seconds, a whole number from 0 to 3600 (0: no time limit; the watch runs until its card shows or its "
      "cycle ends)"},
-    {kKeysSection, "Yellow", ReadPickKey<&CardSettings::yellowKey>, nullptr, kKeyChinese, kKeyEnglish},
-    {kKeysSection, "Red", ReadPickKey<&CardSettings::redKey>, nullptr, kKeyChinese, kKeyEnglish},
-    {kKeysSection, "Blue", ReadPickKey<&CardSettings::blueKey>, nullptr, kKeyChinese, kKeyEnglish},
+    PickKeyEntry<&CardSettings::yellowKey>("Yellow", "yellow", "黄牌"),
+    PickKeyEntry<&CardSettings::redKey>("Red", "red", "红牌"),
+    PickKeyEntry<&CardSettings::blueKey>("Blue", "blue", "蓝牌"),
 };
+
+std::vector<const SettingEntry*> PickEntries() {
+    std::vector<const SettingEntry*> picks;
+    for (const SettingEntry& entry : kEntries)
+        if (entry.pickKey) picks.push_back(&entry);
+    return picks;
+}
 
 }  // namespace
 
@@ -243,35 +272,104 @@ CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProbl
     return settings;
 }
 
+SettingRefusal WhyNotText(NotText why) {
+    if (why == NotText::Utf16WithoutMark)
+        return {"它似乎是没有字节顺序标记的 UTF-16", "it seems to be UTF-16 without a byte-order mark"};
+    return {"它含有不是文本的字节（NUL）", "it holds bytes that are no text (NUL)"};
+}
+
+SettingsProblem FileProblem(const SettingRefusal& why) {
+    SettingsProblem problem;
+    problem.whyChinese = "无法读取 Quorvel.ini：" + why.chinese + "；所有设置使用默认值";
+    problem.whyEnglish = "Quorvel.ini cannot be read: " + why.english + "; every setting keeps its default";
+    return problem;
+}
+
+CardSettings SettingsFromText(const SettingsText& text, std::vector<SettingsProblem>& problems) {
+    if (const auto why = text.notText()) {
+        SettingRefusal refusal = WhyNotText(*why);
+        if (*why == NotText::Utf16WithoutMark) {
+            refusal.chinese += "：请把它另存为 UTF-8 或带标记的 UTF-16";
+            refusal.english += ": save it as UTF-8, or as UTF-16 with its mark";
+        }
+        problems.push_back(FileProblem(refusal));
+        return CardSettings{};
+    }
+    const CardSettings settings = SettingsFrom(
+        [&text](std::string_view section, std::string_view key) { return text.Value(section, key); }, problems);
+    std::vector<std::string_view> sections;
+    for (const SettingEntry& entry : kEntries) {
+        if (std::find(sections.begin(), sections.end(), entry.section) == sections.end()) sections.push_back(entry.section);
+    }
+    for (const UnusedKey& unused : text.Unused(sections)) {
+        SettingsProblem problem{unused.section, unused.key, unused.value, "", "", "", "", unused.line, unused.why != UnusedKey::Why::NoValue};
+        const std::string read = std::to_string(unused.readLine);
+        switch (unused.why) {
+        case UnusedKey::Why::RepeatedKey:
+            problem.whyChinese = "未使用：第 " + read + " 行已有同名的键，读取的是那一行";
+            problem.whyEnglish = "not used: the same key comes earlier in the section, on line " + read + ", and that one is read";
+            break;
+        case UnusedKey::Why::RepeatedSection:
+            problem.whyChinese = "未使用：它在第二个 [" + unused.section + "] 节里，只有第 " + read + " 行开始的那一节会被读取";
+            problem.whyEnglish = "not used: it is in a second [" + unused.section + "] section, and only the one on line " + read + " is read";
+            break;
+        case UnusedKey::Why::NoSection:
+            problem.whyChinese = "未使用：它在第一个节之前，不属于任何节";
+            problem.whyEnglish = "not used: it is above the first section, in none";
+            break;
+        case UnusedKey::Why::NoValue:
+            problem.whyChinese = "未使用：这一行没有“=”，不给出任何值";
+            problem.whyEnglish = "not used: the line has no '=', so it gives no value";
+            break;
+        }
+        problems.push_back(problem);
+    }
+    return settings;
+}
+
 framework::PlayerMessage ProblemsMessage(const std::vector<SettingsProblem>& problems) {
     framework::PlayerMessage message;
     message.chineseWhat = "Quorvel.ini 中以下设置无法读取或无法使用，除另有说明外已改用默认值：";
     message.englishWhat =
         "These settings of Quorvel.ini cannot be read or cannot work, and keep their defaults unless said otherwise:";
     for (const SettingsProblem& problem : problems) {
-        const std::string name = "[" + problem.section + "] " + problem.key + "=\"" + problem.value + "\"";
+        if (problem.key.empty()) {
+            // The file's own: every setting keeps its default.
+            message.chineseWhat += "\r\n" + problem.whyChinese + "。";
+            message.englishWhat += "\r\n" + problem.whyEnglish + ".";
+            continue;
+        }
+        std::string name = problem.section.empty() ? problem.key : "[" + problem.section + "] " + problem.key;
+        if (problem.valueGiven) name += "=\"" + problem.value + "\"";
+        const std::string lineChinese = problem.line > 0 ? "（第 " + std::to_string(problem.line) + " 行）" : "";
+        const std::string lineEnglish = problem.line > 0 ? " (line " + std::to_string(problem.line) + ")" : "";
+        if (problem.allowedEnglish.empty()) {
+            message.chineseWhat += "\r\n" + name + lineChinese + "：" + problem.whyChinese + "。";
+            message.englishWhat += "\r\n" + name + lineEnglish + ": " + problem.whyEnglish + ".";
+            continue;
+        }
         const std::string whyChinese = problem.whyChinese.empty() ? "" : problem.whyChinese + "；";
         const std::string whyEnglish = problem.whyEnglish.empty() ? "" : problem.whyEnglish + "; ";
-        message.chineseWhat += "\r\n" + name + "：" + whyChinese + "应为 " + problem.allowedChinese + "。";
-        message.englishWhat += "\r\n" + name + ": " + whyEnglish + "allowed is " + problem.allowedEnglish + ".";
+        message.chineseWhat += "\r\n" + name + lineChinese + "：" + whyChinese + "应为 " + problem.allowedChinese + "。";
+        message.englishWhat += "\r\n" + name + lineEnglish + ": " + whyEnglish + "allowed is " + problem.allowedEnglish + ".";
     }
     return message;
 }
 
 std::string PickKeysEnglish(const CardSettings& settings) {
     std::vector<std::string> keys;
-    for (const PickKey& pick : kPickKeys) {
-        const std::uint8_t key = settings.*pick.key;
-        if (key != 0) keys.push_back(KeyName(key) + " for " + pick.card);
+    for (const SettingEntry* pick : PickEntries()) {
+        const std::uint8_t key = settings.*pick->pickKey;
+        if (key != 0) keys.push_back(KeyName(key) + " for " + pick->cardEnglish);
     }
     return Listed(keys, ", ", " and ");
 }
 
 std::string PickKeysChinese(const CardSettings& settings) {
     std::vector<std::string> keys;
-    for (const PickKey& pick : kPickKeys) {
-        const std::uint8_t key = settings.*pick.key;
-        if (key != 0) keys.push_back(KeyName(key) + "（" + pick.chinese + "）");
+    for (const SettingEntry* pick : PickEntries()) {
+        const std::uint8_t key = settings.*pick->pickKey;
+        if (key != 0) keys.push_back(KeyName(key) + "（" + pick->cardChinese + "）");
     }
     return Listed(keys, "、", "、");
 }

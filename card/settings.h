@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "card/game_client_contract.h"
+#include "card/settings_grammar.h"
 #include "framework/player_message.h"
 
 struct CardSettings {
@@ -19,6 +20,7 @@ struct CardSettings {
     std::int32_t tolerance = 0;  // largest difference per channel; 0 = exact
     std::uint8_t yellowKey = 0x31, redKey = 0x32, blueKey = 0x33;
     std::int32_t watchTimeoutSeconds = 10;  // 0 = never
+    friend bool operator==(const CardSettings&, const CardSettings&) = default;
 };
 
 // The one place the sampler, the watches and the hotkeys read (UI thread). No other thread reads it:
@@ -36,8 +38,7 @@ inline constexpr char kCardSection[] = "Card";
 inline constexpr char kKeysSection[] = "Keys";
 // Why a value that reads cannot work, in both languages.
 struct SettingRefusal {
-    const char* chinese = "";
-    const char* english = "";
+    std::string chinese, english;
 };
 struct SettingEntry {
     const char* section;
@@ -49,22 +50,36 @@ struct SettingEntry {
     std::string (*write)(const CardSettings& settings);
     const char* allowedChinese;
     const char* allowedEnglish;
+    // A [Keys] entry: the pick's key in the settings, and the card it picks for the player.
+    std::uint8_t CardSettings::*pickKey = nullptr;
+    const char* cardEnglish = nullptr;
+    const char* cardChinese = nullptr;
 };
 const std::vector<SettingEntry>& SettingEntries();
 
 // Reading Quorvel.ini's values, apart from the file itself.
-// A value that cannot be read; its key keeps its default. Texts are UTF-8.
+// A value that cannot be read (its key keeps its default), a key line no reading takes, or a file
+// that cannot be read (no section or key then). Texts are UTF-8.
 struct SettingsProblem {
     std::string section, key, value;
-    std::string allowedChinese, allowedEnglish;
+    std::string allowedChinese, allowedEnglish;  // empty for a line no reading takes, and for the file
     // Why a value that reads cannot work, and what became of the key; empty when it does not read.
     std::string whyChinese, whyEnglish;
+    int line = 0;             // from 1; 0: not said
+    bool valueGiven = true;   // false for a key line with no '='
 };
 
 // The value of a key of a section, as the file has it; none when the key is not there.
 using SettingLookup = std::function<std::optional<std::string>(std::string_view section, std::string_view key)>;
 // The defaults, with every key that is there and can be read put in; the others go to problems.
 CardSettings SettingsFrom(const SettingLookup& lookup, std::vector<SettingsProblem>& problems);
+// The same from the file's text: its values, and every key line of the table's sections (or of no
+// section) that reading passes by; the defaults, and why, for bytes that are no text.
+CardSettings SettingsFromText(const SettingsText& text, std::vector<SettingsProblem>& problems);
+// Why bytes are no text Quorvel reads.
+SettingRefusal WhyNotText(NotText why);
+// The file could not be read, for that reason: every setting keeps its default.
+SettingsProblem FileProblem(const SettingRefusal& why);
 // One message for all of them.
 framework::PlayerMessage ProblemsMessage(const std::vector<SettingsProblem>& problems);
 

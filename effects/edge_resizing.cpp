@@ -34,8 +34,10 @@ void CaptureOwnPointer(framework::Component window) {
 // For the length of one sizing loop the window's procedure is wrapped, so that the loop's minimum
 // track size (which both the system's and Wine's loops keep to) leaves a window that can be grabbed.
 LRESULT CALLBACK SizingLoopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!framework::SubclassIsOn(hwnd, SizingLoopProc))
+        return framework::CallBeneath(SizingLoopProc, hwnd, message, wParam, lParam);
     const LRESULT result = framework::CallBeneath(SizingLoopProc, hwnd, message, wParam, lParam);
-    if (message == WM_GETMINMAXINFO && lParam && framework::SubclassIsOn(hwnd, SizingLoopProc)) {
+    if (message == WM_GETMINMAXINFO && lParam) {
         POINT& smallest = reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize;
         smallest.x = std::max<LONG>(smallest.x, kSmallestResizedSizePx);
         smallest.y = std::max<LONG>(smallest.y, kSmallestResizedSizePx);
@@ -81,6 +83,9 @@ void UseInterceptor(事件拦截类* given) { interceptor = given; }
 void ReleaseSavedPointer() { resizingState.savedPointer = framework::ByteSet{}; }
 
 void 特效类::EnableEdgeResizing(framework::Component component) {
+    // Without its interception object (UseInterceptor) there is no way to the window's mouse: the
+    // window is left as it is.
+    if (!interceptor) return;
     resizingState.resizedWindow = component;
     framework::SetBorderStyle(component, framework::kBorderNone);
     interceptor->AddLeftDownHandler(framework::ComponentHandle(component), ResizeOnLeftDown);

@@ -69,13 +69,51 @@ std::optional<ByteSet> ReadByteSet(HANDLE file, std::uint64_t longestBytes) {
 }
 
 bool WriteByteSet(const std::wstring& path, const ByteSet& bytes) {
-    UniqueHandle file(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    if (ok && written != bytes.size()) SetLastError(ERROR_DISK_FULL);
-    return ok && written == bytes.size();
+    const DWORD old = FileAttributes(path);
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    // The new bytes go to a file beside it first, with the old file's attributes (Windows refuses to
+    // write over a hidden or system file with others): a write cut short leaves the old file whole.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = old != INVALID_FILE_ATTRIBUTES && (old & kKept) ? old & kKept : FILE_ATTRIBUTE_NORMAL;
+    const std::wstring temporary = ExtendedLengthPath(path + L".saving");
+    const auto discard = [&temporary] {
+        const DWORD error = GetLastError();
+        DeleteFileW(temporary.c_str());
+        SetLastError(error);
+        return false;
+    };
+    // One a save cut short left.
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temporary.c_str());
+    {
+        UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
+        if (!file) return false;
+        DWORD written = 0;
+        const BOOL ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        if (ok && written != bytes.size()) SetLastError(ERROR_DISK_FULL);
+        if (!ok || written != bytes.size() || !FlushFileBuffers(file.get())) {
+            const DWORD error = GetLastError();
+            file.reset();
+            SetLastError(error);
+            return discard();
+        }
+    }
+    const std::wstring target = ExtendedLengthPath(path);
+    if (old == INVALID_FILE_ATTRIBUTES)
+        return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) || discard();
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    const DWORD error = GetLastError();
+    // 1176: the old file is gone and the new one still has its own name; 1177: the old one is under
+    // another name and the new one still has its own. Either way the new one goes into place.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    // Any other error leaves both under their own names: the old file whole.
+    return discard();
 }
 
 bool SetFileAttributesTo(const std::wstring& path, DWORD attributes) {

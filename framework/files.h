@@ -27,8 +27,9 @@ UniqueHandle OpenForReading(const std::wstring& path);
 // whole, with the system's error left in GetLastError (ERROR_FILE_TOO_LARGE: longer than longestBytes).
 std::optional<ByteSet> ReadByteSet(const std::wstring& path);
 std::optional<ByteSet> ReadByteSet(HANDLE file, std::uint64_t longestBytes = MAXDWORD);
-// Creates or truncates the file and writes all bytes; false when that did not fully succeed, with
-// the system's error for it left in GetLastError.
+// Makes the file hold these bytes, whole or not at all: a write that fails leaves the old file as it
+// was, and the file keeps its attributes (hidden, say). False when it did not succeed, with the
+// system's error for it left in GetLastError.
 bool WriteByteSet(const std::wstring& path, const ByteSet& bytes);
 bool SetFileAttributesTo(const std::wstring& path, DWORD attributes);
 // INVALID_FILE_ATTRIBUTES when nothing of that name exists.

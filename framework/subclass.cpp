@@ -83,8 +83,11 @@ LRESULT CallBeneath(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
 
 WNDPROC ProcedureBeneath(HWND window, WNDPROC procedure) {
     std::lock_guard lock(linksLock);
-    const auto found = Find(window, procedure);
-    return found == links.end() ? nullptr : found->beneath;
+    auto found = Find(window, procedure);
+    if (found == links.end()) return nullptr;
+    WNDPROC beneath = found->beneath;
+    while ((found = Find(window, beneath)) != links.end() && !found->on) beneath = found->beneath;
+    return beneath;
 }
 
 }  // namespace framework

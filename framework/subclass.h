@@ -11,6 +11,17 @@
 // such a procedure; none of the windows they are put on carries text outside ASCII in its own title,
 // and their controls' texts are windows of their own, not subclassed.
 //
+// The order is the order procedures go on in: the last one put on is outermost and sees a message
+// first, before it can change it or keep it from those beneath. So a window puts on first the
+// procedures that must see its messages last; on MainWindow the calibration's menu entry goes on
+// before the created handler switches edge docking on, whose procedure must be outermost (it sees a
+// drag's WM_MOVING before any other procedure moves the window).
+//
+// A procedure that is off is passed by wherever the chain calls it. One that a procedure not the
+// tool's calls directly (the skin library keeps its own chain) is called even when off, so every
+// procedure that can be taken off begins with the one check:
+//     if (!framework::SubclassIsOn(hwnd, Proc)) return framework::CallBeneath(Proc, hwnd, message, wParam, lParam);
+//
 // Calls for a window are made on its thread; the chains of windows on different threads may be
 // changed at the same time.
 
@@ -33,7 +44,8 @@ bool SubclassIsOn(HWND window, WNDPROC procedure);
 // How a chained procedure hands a message on: to the procedure beneath it. After WM_NCDESTROY the
 // window's chain is forgotten.
 LRESULT CallBeneath(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The procedure beneath it; nullptr when it is not in the window's chain.
+// The procedure beneath it that is on, passing by those that are off; nullptr when it is not in the
+// window's chain.
 WNDPROC ProcedureBeneath(HWND window, WNDPROC procedure);
 
 }  // namespace framework

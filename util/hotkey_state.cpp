@@ -20,6 +20,13 @@ std::uint8_t KeyOfCode(std::int32_t keyCode) {
     return static_cast<std::uint8_t>(magnitude & 0xFF);
 }
 
+bool IsModifierKey(std::uint8_t key) {
+    // The left and right keys of Shift, Ctrl and Alt (VK_LSHIFT to VK_RMENU) hold their modifier down.
+    constexpr std::uint8_t kLeftShiftKey = 0xA0, kRightAltKey = 0xA5;
+    return key == kAltKey || key == kCtrlKey || key == kShiftKey || key == kLeftWindowsKey ||
+           (key >= kLeftShiftKey && key <= kRightAltKey);
+}
+
 KeySelection ModifierKeys() {
     KeySelection keys{};
     for (int key : {kAltKey, kCtrlKey, kShiftKey, kLeftWindowsKey}) keys[key] = true;

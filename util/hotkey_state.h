@@ -10,6 +10,8 @@ using KeySelection = std::array<bool, 256>;
 
 // The four modifiers, read by every poll: an entry with no modifiers fires only while none is held.
 KeySelection ModifierKeys();
+// A key that holds one of them down: Shift, Ctrl and Alt (either side) and the left Windows key.
+bool IsModifierKey(std::uint8_t key);
 // Adds the keys an entry's decisions read: its key and its second key (a code whose low byte is 0
 // names none).
 void SelectEntryKeys(KeySelection& keys, std::int32_t keyCode, std::int32_t secondKey);

@@ -3,6 +3,7 @@
 #include <sddl.h>
 
 #include "framework/handles.h"
+#include "framework/worker.h"
 
 namespace {
 
@@ -47,12 +48,7 @@ void SetWindowTransparency(HWND window, std::optional<std::int32_t> alpha, std::
 bool WindowExists(HWND window) { return IsWindow(window) != FALSE; }
 
 DWORD StartThread(LPTHREAD_START_ROUTINE routine, std::uintptr_t parameter, HANDLE* handleOut) {
-    DWORD id = 0;
-    framework::UniqueHandle thread(CreateThread(nullptr, 0, routine, reinterpret_cast<void*>(parameter), 0, &id));
-    const DWORD result = thread ? id : 0;
-    // Without a place for the handle it is closed here; the thread runs on.
-    if (handleOut) *handleOut = thread.release();
-    return result;
+    return framework::StartThread(routine, reinterpret_cast<void*>(parameter), handleOut);
 }
 
 std::int32_t GetWindowProcessId(HWND window) {

@@ -24,7 +24,7 @@ void SetWindowTransparency(HWND window, std::optional<std::int32_t> alpha = std:
 
 bool WindowExists(HWND window);
 
-// Starts a thread at once and returns its id, 0 when none was made. Without handleOut the thread's
+// Starts a thread at once (framework::StartThread) and returns its id, 0 when none was made. Without handleOut the thread's
 // handle is closed at once; with it, the caller owns the handle (0 stored when no thread was made).
 DWORD StartThread(LPTHREAD_START_ROUTINE routine, std::uintptr_t parameter = 0, HANDLE* handleOut = nullptr);
 

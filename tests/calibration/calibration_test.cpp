@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "app/calibration_window.h"
+#include "card/owned_keys.h"
 #include "tools/practice/calibration_player.h"
 
 using practice::Card;
@@ -80,10 +81,11 @@ protected:
         client_ = practice::StartPracticeClient(kCycleMs, log_.path(), look);
         ASSERT_TRUE(client_) << "QuorvelPractice.exe did not start beside the test";
         // Before calibrating the tool reads the 1600 x 900 client's point, which this one lacks; it
-        // says so, and the player reads it first.
-        const std::string warning = practice::ReadAndCloseMessageBox(tool_->process.id(), 5000);
-        ASSERT_TRUE(Says(warning, "Point=742,817")) << warning;
-        ASSERT_TRUE(Says(warning, "(1280 x 720)")) << warning;
+        // says so, and the player reads it first (after what the settings file gave, if anything).
+        for (int box = 0; box < 2 && !Says(startMessages_, "Point=742,817"); ++box)
+            startMessages_ += practice::ReadAndCloseMessageBox(tool_->process.id(), 5000) + "\n";
+        ASSERT_TRUE(Says(startMessages_, "Point=742,817")) << startMessages_;
+        ASSERT_TRUE(Says(startMessages_, "(1280 x 720)")) << startMessages_;
         player_.emplace(*tool_, *client_);
     }
 
@@ -142,6 +144,7 @@ protected:
     practice::PracticeLogReader reader_{log_.path()};
     std::optional<practice::RunningTool> tool_;
     std::optional<practice::PracticeClient> client_;
+    std::string startMessages_;  // the message boxes read at the start
     std::optional<practice::CalibrationPlayer> player_;
     HWND calibration_ = nullptr;
 };
@@ -195,11 +198,13 @@ TEST_F(Calibration, AFileThatCannotBeWrittenShowsTheValuesToCopyAndTheyAreUsed) 
         ~Removed() { RemoveDirectoryA(path.c_str()); }
     } removed{IniPath()};
     Start(kYellow);
+    EXPECT_TRUE(Says(startMessages_, "Quorvel.ini cannot be read: it is a folder")) << startMessages_;
     Calibrate();
     const std::string found = Texts();
     ASSERT_TRUE(Says(found, "Found the three cards")) << found;
     ClickSave();
     ASSERT_TRUE(WaitUntilSays("Could not write", 3000)) << Texts();
+    EXPECT_TRUE(Says(Texts(), "it is a folder")) << Texts();
     EXPECT_TRUE(Says(Texts(), "copy these lines into that file by hand")) << Texts();
 
     HWND copyBox = GetDlgItem(calibration_, kCalibrationCopyBoxId);

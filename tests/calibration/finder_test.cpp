@@ -219,7 +219,8 @@ TEST(CardFinder, CalibratedKeysAndSettings) {
     active.yellowKey = 0x70;
     active.watchTimeoutSeconds = 4;
     const FoundCards cards{{250, 240, 40}, {240, 50, 80}, {50, 110, 250}, 9};
-    const CardSettings calibrated = CalibratedSettings(active, 593, 653, cards);
+    const CardCalibration calibration{593, 653, cards};
+    const CardSettings calibrated = Calibrated(active, calibration);
     EXPECT_EQ(calibrated.pointX, 593);
     EXPECT_EQ(calibrated.pointY, 653);
     EXPECT_EQ(calibrated.yellow, cards.yellow);
@@ -230,7 +231,7 @@ TEST(CardFinder, CalibratedKeysAndSettings) {
 
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Point", "593,653"}, {"Yellow", "250,240,40"}, {"Red", "240,50,80"}, {"Tolerance", "9"}};
-    EXPECT_EQ(CalibratedCardKeys(calibrated), expected);
+    EXPECT_EQ(CalibratedCardKeys(calibration), expected);
     // What the calibration writes, the settings file gives back.
     std::vector<SettingsProblem> problems;
     const CardSettings read = SettingsFrom(
@@ -248,5 +249,5 @@ TEST(CardFinder, CalibratedKeysAndSettings) {
     EXPECT_EQ(read.yellow, cards.yellow);
     EXPECT_EQ(read.red, cards.red);
     EXPECT_EQ(read.tolerance, 9);
-    EXPECT_EQ(CalibratedCardText(calibrated), "[Card]\r\nPoint=593,653\r\nYellow=250,240,40\r\nRed=240,50,80\r\nTolerance=9");
+    EXPECT_EQ(CalibratedCardText(calibration), "[Card]\r\nPoint=593,653\r\nYellow=250,240,40\r\nRed=240,50,80\r\nTolerance=9");
 }

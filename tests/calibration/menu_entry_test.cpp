@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/calibration_window.h"
+#include "card/owned_keys.h"
 #include "framework/text.h"
+#include "support/calibration_opening.h"
 #include "tools/practice/practice_driver.h"
 
 namespace {
@@ -32,11 +34,7 @@ TEST(CalibrationEntry, OpensOneCalibrationWindowOwnedByTheWindow) {
     // As the menu sends it, with the low bits the system may set. The window comes on a thread of
     // its own; a second choice meanwhile makes no second one.
     SendMessageW(window, WM_SYSCOMMAND, kCalibrateCommand | 0x2, 0);
-    SendMessageW(window, WM_SYSCOMMAND, kCalibrateCommand, 0);
-    HWND calibration = nullptr;
-    for (int wait = 0; wait < 100 && !IsWindowVisible(calibration = FindWindowW(kCalibrationWindowClass, nullptr));
-         ++wait)
-        practice::Wait(20);
+    HWND calibration = OpenCalibrationWindowOf(window);
     ASSERT_TRUE(calibration);
     EXPECT_NE(GetWindowThreadProcessId(calibration, nullptr), GetCurrentThreadId());
     EXPECT_EQ(GetWindow(calibration, GW_OWNER), window);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "card/calibration_steps.h"
+#include "tests/calibration/steps_driver.h"
 
 namespace {
 
@@ -23,26 +24,6 @@ std::vector<CardColour> CycleSamples() {
     }
     samples.insert(samples.end(), 30, kResting);
     return samples;
-}
-
-// Takes the point at t = 0 with a fresh press; the watch's reads then answer with the samples (for
-// the watch given, the current one by default) and the watch ends at kWatchMs. The followed card
-// cycle is the one given throughout.
-void Calibrate(CalibrationSteps& steps, const std::vector<CardColour>& samples, int watchOffset = 0,
-               std::optional<std::uint16_t> cycle = std::nullopt) {
-    steps.FollowCycle(cycle);
-    steps.Tick(false, kOnTheIcon, 0);
-    steps.Tick(true, kOnTheIcon, 0);
-    ASSERT_EQ(steps.phase(), CalibrationSteps::Phase::Watching);
-    std::uint64_t now = 0;
-    for (CardColour sample : samples) {
-        now += 20;
-        steps.FollowCycle(cycle);
-        ASSERT_TRUE(steps.Tick(false, {}, now)) << "a read is asked for while the watch goes on";
-        steps.Sample(steps.watch() + watchOffset, sample);
-    }
-    steps.FollowCycle(cycle);
-    EXPECT_FALSE(steps.Tick(false, {}, CalibrationSteps::kWatchMs));
 }
 
 TEST(CalibrationSteps, TheKeyGoingDownTakesThePointInTheClientOnly) {
@@ -77,7 +58,7 @@ TEST(CalibrationSteps, TheKeyGoingDownTakesThePointInTheClientOnly) {
 
 TEST(CalibrationSteps, AWatchOfTheCycleFindsTheCardsAndSaveHandsThemOn) {
     CalibrationSteps steps;
-    Calibrate(steps, CycleSamples());
+    Calibrate(steps, kOnTheIcon, CycleSamples());
     ASSERT_EQ(steps.phase(), CalibrationSteps::Phase::Found) << steps.View().status;
     const CalibrationView& found = steps.View();
     EXPECT_EQ(found.rows[CalibrationView::kYellow], "黄牌 / Yellow: 255, 243, 49");
@@ -87,30 +68,28 @@ TEST(CalibrationSteps, AWatchOfTheCycleFindsTheCardsAndSaveHandsThemOn) {
     EXPECT_TRUE(found.saveEnabled);
     EXPECT_TRUE(Says(found.status, "Found the three cards"));
 
-    CardSettings active;
-    active.redKey = 0x4B;
-    const std::optional<CardSettings> used = steps.Confirm(active);
+    const std::optional<CardCalibration> used = steps.Confirm();
     ASSERT_TRUE(used);
     EXPECT_EQ(used->pointX, 593);
-    EXPECT_EQ(used->yellow, game_client::kYellowCard);
-    EXPECT_EQ(used->redKey, 0x4B) << "keys are not the calibration's";
+    EXPECT_EQ(used->pointY, 653);
+    EXPECT_EQ(used->cards.yellow, game_client::kYellowCard);
     EXPECT_FALSE(steps.View().saveEnabled);
-    EXPECT_FALSE(steps.Confirm(active)) << "saved once";
+    EXPECT_FALSE(steps.Confirm()) << "saved once";
 
     CalibrationSteps refused = steps;
-    steps.Saved(true, "C:\\Quorvel\\Quorvel.ini");
+    steps.Saved(std::nullopt, "C:\\Quorvel\\Quorvel.ini");
     EXPECT_TRUE(Says(steps.View().status, "Saved to Quorvel.ini"));
     EXPECT_TRUE(steps.View().copyText.empty());
     CalibrationSteps refusedLong = refused;
-    refused.Saved(false, "C:\\游戏\\Quorvel.ini");
+    refused.Saved(SettingRefusal{"它是只读的", "it is read-only"}, "C:\\游戏\\Quorvel.ini");
     EXPECT_EQ(refused.View().copyText, "; C:\\游戏\\Quorvel.ini\r\n" + CalibratedCardText(*used));
-    EXPECT_TRUE(Says(refused.View().status, "Could not write C:\\游戏\\Quorvel.ini.")) << refused.View().status;
+    EXPECT_TRUE(Says(refused.View().status, "Could not write C:\\游戏\\Quorvel.ini: it is read-only.")) << refused.View().status;
     // A path past 260 characters (here 300, Chinese ones among them) is shortened in its middle in
     // the status; the copy box names it whole.
     std::string deep = "C:\\";
     for (int i = 0; i < 60; ++i) deep += "游戏文件夹";
     deep += "\\Quorvel.ini";
-    refusedLong.Saved(false, deep);
+    refusedLong.Saved(SettingRefusal{}, deep);
     EXPECT_EQ(refusedLong.View().copyText, "; " + deep + "\r\n" + CalibratedCardText(*used));
     const std::string shortened = "C:\\" + [] {
         std::string head;
@@ -144,14 +123,14 @@ TEST(CalibrationSteps, WithoutTheCardsItSaysWhatWasMissingAndSavesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CalibrationSteps steps;
-        Calibrate(steps, c.samples, c.watchOffset);
+        Calibrate(steps, kOnTheIcon, c.samples, c.watchOffset);
         EXPECT_TRUE(Says(steps.View().status, c.saying)) << steps.View().status;
         EXPECT_EQ(steps.View().saveEnabled, steps.phase() == CalibrationSteps::Phase::Found);
     }
     CalibrationSteps steps;
-    Calibrate(steps, std::vector<CardColour>(200, kResting));
+    Calibrate(steps, kOnTheIcon, std::vector<CardColour>(200, kResting));
     EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing);
-    EXPECT_FALSE(steps.Confirm(CardSettings{}));
+    EXPECT_FALSE(steps.Confirm());
 }
 
 TEST(CalibrationSteps, AWatchEndingWhileTheCardsCycleAsksForWOnlyWhileTheFollowedCycleRuns) {
@@ -175,7 +154,7 @@ TEST(CalibrationSteps, AWatchEndingWhileTheCardsCycleAsksForWOnlyWhileTheFollowe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CalibrationSteps steps;
-        Calibrate(steps, c.samples, 0, c.during);
+        Calibrate(steps, kOnTheIcon, c.samples, 0, c.during);
         const std::string outcome = steps.phase() == CalibrationSteps::Phase::Found ? "Found the three cards"
                                                                                      : "Could not tell three cards apart";
         EXPECT_TRUE(Says(steps.View().status, outcome)) << steps.View().status;

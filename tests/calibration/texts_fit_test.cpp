@@ -10,6 +10,8 @@
 #include "card/calibration_steps.h"
 #include "framework/handles.h"
 #include "framework/text.h"
+#include "support/calibration_opening.h"
+#include "tests/calibration/steps_driver.h"
 #include "tools/practice/practice_driver.h"
 
 namespace {
@@ -19,14 +21,7 @@ constexpr PointerPlace kOnTheIcon{7679, 4319, PointerPlace::Where::InClient};
 // What a watch with these samples ends saying, cycle note and all.
 std::string WatchEnd(const std::vector<CardColour>& samples) {
     CalibrationSteps steps;
-    steps.Tick(false, kOnTheIcon, 0);
-    steps.Tick(true, kOnTheIcon, 0);
-    std::uint64_t now = 0;
-    for (CardColour sample : samples) {
-        steps.Tick(false, {}, now += 20);
-        steps.Sample(steps.watch(), sample);
-    }
-    steps.Tick(false, {}, CalibrationSteps::kWatchMs);
+    Calibrate(steps, kOnTheIcon, samples);
     return steps.View().status;
 }
 
@@ -60,17 +55,11 @@ std::vector<std::string> Statuses() {
     for (std::size_t pathLength : {std::size_t{0}, std::size_t{260}, std::size_t{400}}) {
         const bool written = pathLength == 0;  // the file taken: no path named
         CalibrationSteps saving;
-        saving.Tick(false, kOnTheIcon, 0);
-        saving.Tick(true, kOnTheIcon, 0);
-        std::uint64_t now = 0;
-        for (CardColour sample : found) {
-            saving.Tick(false, {}, now += 20);
-            saving.Sample(saving.watch(), sample);
-        }
-        saving.Tick(false, {}, CalibrationSteps::kWatchMs);
-        saving.Confirm(CardSettings{});
+        Calibrate(saving, kOnTheIcon, found);
+        saving.Confirm();
         const std::string path = "C:\\" + std::string(std::max<std::size_t>(pathLength, 15) - 15, 'q') + "\\Quorvel.ini";
-        saving.Saved(written, path);
+        // With the longest why a save is refused.
+        saving.Saved(written ? std::nullopt : std::optional(WhyNotText(NotText::Utf16WithoutMark)), path);
         statuses.push_back(saving.View().status);
     }
     return statuses;
@@ -111,11 +100,7 @@ TEST(CalibrationTexts, EveryTextFitsItsBoxInBothLanguages) {
     HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     AddCalibrationMenuEntry(owner);
-    SendMessageW(owner, WM_SYSCOMMAND, kCalibrateCommand, 0);
-    HWND calibration = nullptr;
-    for (int wait = 0; wait < 100 && !IsWindowVisible(calibration = FindWindowW(kCalibrationWindowClass, nullptr));
-         ++wait)
-        practice::Wait(20);
+    HWND calibration = OpenCalibrationWindowOf(owner);
     ASSERT_TRUE(calibration);
     std::vector<Static> statics;
     EnumChildWindows(calibration, CollectStatic, reinterpret_cast<LPARAM>(&statics));

@@ -19,12 +19,6 @@ CardSettings Read(const Values& values, std::vector<SettingsProblem>& problems) 
         problems);
 }
 
-bool SameSettings(const CardSettings& a, const CardSettings& b) {
-    return a.pointX == b.pointX && a.pointY == b.pointY && a.yellow == b.yellow && a.red == b.red &&
-           a.tolerance == b.tolerance && a.yellowKey == b.yellowKey && a.redKey == b.redKey &&
-           a.blueKey == b.blueKey && a.watchTimeoutSeconds == b.watchTimeoutSeconds;
-}
-
 TEST(SettingsValues, NoKeysGiveTheClientsPointAndColoursKeys123AndATenSecondWatch) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings = Read({}, problems);
@@ -73,7 +67,7 @@ TEST(SettingsValues, AValueThatCannotBeReadIsReportedAndKeepsItsDefault) {
         {"Card/Point", "-1,817"},     {"Card/Point", "7680,817"},    {"Card/Point", "742,4320"},
         {"Card/Point", "0x10,20"},    {"Card/Yellow", "255,243"},    {"Card/Yellow", "256,0,0"},
         {"Card/Yellow", "255,243,49,"}, {"Card/Red", "red"},         {"Card/Red", "255,,86"},
-        {"Card/Tolerance", "-1"},     {"Card/Tolerance", "256"},     {"Card/Tolerance", "8 px"},
+        {"Card/Tolerance", "-1"},     {"Card/Tolerance", "256"},     {"Card/Tolerance", "98"},     {"Card/Tolerance", "8 px"},
         {"Card/Tolerance", "99999999999999999999"}, {"Card/WatchTimeout", "3601"}, {"Card/WatchTimeout", "1.5"},
         {"Keys/Yellow", "0"},         {"Keys/Yellow", "255"},        {"Keys/Red", "0x"},
         {"Keys/Red", "0x57"},         {"Keys/Blue", "87"},           {"Keys/Blue", "0x1G"},
@@ -82,7 +76,7 @@ TEST(SettingsValues, AValueThatCannotBeReadIsReportedAndKeepsItsDefault) {
         SCOPED_TRACE(std::string(c.key) + "=\"" + c.value + '"');
         std::vector<SettingsProblem> problems;
         const CardSettings settings = Read({{c.key, c.value}, {"Card/Tolerance2", "x"}}, problems);
-        EXPECT_TRUE(SameSettings(settings, CardSettings{}));
+        EXPECT_EQ(settings, CardSettings{});
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].section + "/" + problems[0].key, c.key);
         EXPECT_EQ(problems[0].value, c.value);
@@ -109,7 +103,8 @@ TEST(SettingsValues, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) 
     ASSERT_NE(english, std::string::npos);
     EXPECT_NE(message.find("无法读取"), std::string::npos);
     EXPECT_LT(message.find("无法读取"), english) << "Chinese first, English below";
-    EXPECT_NE(message.find("[Card] Tolerance=\"lots\": allowed is a whole number from 0 (exact) to 255.", english),
+    EXPECT_NE(message.find("[Card] Tolerance=\"lots\": allowed is a whole number from 0 (exact) to 255, below half",
+                           english),
               std::string::npos);
     EXPECT_NE(message.find("[Keys] Blue=\"W\": allowed is a virtual-key code from 1 to 254", english), std::string::npos);
     // 0 is no time limit, not "never watch".
@@ -120,6 +115,37 @@ TEST(SettingsValues, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) 
     EXPECT_NE(message.find("[Card] WatchTimeout=\"-1\"：应为 秒数，0 到 3600 的整数（0 表示不限时：一直观察，直到要的牌出现"
                            "或这一轮切牌结束）。"),
               std::string::npos);
+}
+
+// A tolerance reaches from both cards: from half their largest channel difference on, one colour
+// passes for both, and a pick takes the one for the other (with 255, yellow and red picks locked blue).
+TEST(SettingsValues, AToleranceThatTakesOneCardForTheOtherIsRefused) {
+    struct Case {
+        Values colours;  // none: the client's, whose green is 195 apart
+        const char* tolerance;
+        bool refused;
+    };
+    const Values greenApart170{{"Card/Yellow", "240,200,20"}, {"Card/Red", "200,30,60"}};
+    const Values oneApart{{"Card/Yellow", "201,31,61"}, {"Card/Red", "200,30,60"}};
+    const Case cases[] = {
+        {{}, "97", false},          {{}, "98", true},         {{}, "255", true},
+        {greenApart170, "84", false}, {greenApart170, "85", true},
+        {oneApart, "0", false},     {oneApart, "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colours.empty() ? std::string("defaults ") + c.tolerance : c.colours.at("Card/Yellow") + " " + c.tolerance);
+        std::vector<SettingsProblem> problems;
+        Values values = c.colours;
+        values["Card/Tolerance"] = c.tolerance;
+        const CardSettings settings = Read(values, problems);
+        EXPECT_EQ(settings.tolerance, c.refused ? 0 : std::stoi(c.tolerance));
+        ASSERT_EQ(problems.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(problems[0].key, "Tolerance");
+            EXPECT_NE(problems[0].whyEnglish.find("one colour passes for both cards"), std::string::npos);
+            EXPECT_FALSE(problems[0].whyChinese.empty());
+        }
+    }
 }
 
 // What the tool writes of an entry reads back as it was; the entries it never writes are the player's.
@@ -138,7 +164,7 @@ TEST(SettingEntries, EveryWrittenValueReadsBackAsItWas) {
         EXPECT_FALSE(std::string(entry.allowedChinese).empty() || std::string(entry.allowedEnglish).empty());
     }
     EXPECT_EQ(writtenKeys, (std::vector<std::string>{"Card/Point", "Card/Yellow", "Card/Red", "Card/Tolerance"}));
-    EXPECT_TRUE(SameSettings(read, written));
+    EXPECT_EQ(read, written);
 }
 
 // Keys that read but cannot pick: W (Quorvel presses it), F8 (the calibration's), and the modifiers,
@@ -157,7 +183,7 @@ TEST(SettingsValues, KeysThatCannotPickKeepTheirDefaultsAndSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=\"" + c.value + '"');
         std::vector<SettingsProblem> problems;
-        EXPECT_TRUE(SameSettings(Read({{c.key, c.value}}, problems), CardSettings{}));
+        EXPECT_EQ(Read({{c.key, c.value}}, problems), CardSettings{});
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].value, c.value);
         EXPECT_NE(problems[0].whyEnglish.find(c.why), std::string::npos) << problems[0].whyEnglish;
@@ -225,6 +251,34 @@ TEST(SettingsValues, TheMessageSaysTheKeyWhyAndWhatIsAllowed) {
               std::string::npos)
         << shown.englishWhat;
     EXPECT_NE(shown.chineseWhat.find("[Keys] Red=\"0x10\"：这是修饰键"), std::string::npos) << shown.chineseWhat;
+}
+
+// Lines the reading passes by are named with their line and why; so is a file that is no text.
+TEST(SettingsValues, TheMessageNamesLinesNoReadingTakesAndAFileThatIsNoText) {
+    std::vector<SettingsProblem> problems;
+    const CardSettings settings = SettingsFromText(
+        SettingsText("Tolerance=3\r\n[Card]\r\nPoint=593,653\r\nPoint=1,1\r\nRed 1,2,3\r\n[Other]\r\nPoint=2,2\r\n"
+                     "[Card]\r\nTolerance=5\r\n",
+                     nullptr),
+        problems);
+    EXPECT_EQ(settings.pointX, 593);
+    EXPECT_EQ(settings.tolerance, 0);
+    const std::string english = ProblemsMessage(problems).englishWhat;
+    for (const char* line : {"\r\nTolerance=\"3\" (line 1): not used: it is above the first section, in none.",
+                             "\r\n[Card] Point=\"1,1\" (line 4): not used: the same key comes earlier in the section, on line 3",
+                             "\r\n[Card] Red 1,2,3 (line 5): not used: the line has no '='",
+                             "\r\n[Card] Tolerance=\"5\" (line 9): not used: it is in a second [Card] section, and only the one "
+                             "on line 2 is read."})
+        EXPECT_NE(english.find(line), std::string::npos) << line << "\nnot in:\n" << english;
+    EXPECT_EQ(problems.size(), 4u) << english;
+    EXPECT_NE(ProblemsMessage(problems).chineseWhat.find("（第 4 行）：未使用"), std::string::npos);
+
+    problems.clear();
+    EXPECT_EQ(SettingsFromText(SettingsText(std::string("[\0C\0]\0", 6), nullptr), problems), CardSettings{});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(ProblemsMessage(problems).englishWhat.find("\r\nQuorvel.ini cannot be read: it seems to be UTF-16 without a "
+                                                       "byte-order mark"),
+              std::string::npos);
 }
 
 TEST(SettingsValues, PickKeysAreNamedForThePlayer) {

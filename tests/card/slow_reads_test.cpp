@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/calibration_window.h"
+#include "card/owned_keys.h"
 #include "card/card_sampler.h"
 #include "card/game_client.h"
 #include "framework/handles.h"
+#include "support/calibration_opening.h"
 #include "support/import_patch.h"
 #include "support/slow_screen_reads.h"
 #include "util/hotkeys.h"
@@ -176,12 +178,7 @@ TEST_F(SlowReads, ThePollKeepsItsPaceWithTheCalibrationPointingAndWatching) {
     HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     AddCalibrationMenuEntry(owner);
-    SendMessageW(owner, WM_SYSCOMMAND, kCalibrateCommand, 0);
-    // It comes on a thread of its own.
-    HWND calibration = nullptr;
-    for (int wait = 0; wait < 100 && !IsWindowVisible(calibration = FindWindowW(kCalibrationWindowClass, nullptr));
-         ++wait)
-        HandleMessagesUntil(nullptr, 20);
+    HWND calibration = OpenCalibrationWindowOf(owner);
     ASSERT_TRUE(calibration);
     SetCursorPos(desktop::kClientLeft + 742, desktop::kClientTop + 817);  // on the card point
     HandleMessagesUntil(nullptr, 100);

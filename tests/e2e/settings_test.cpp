@@ -98,7 +98,7 @@ TEST_F(WithSettings, WithJitterAndNoToleranceYellowAndRedDoNotLock) {
 TEST_F(WithSettings, BadValuesAreReportedOnceAndKeepTheirDefaults) {
     Start("[Card]\r\nTolerance=lots\r\nPoint=742\r\n[Keys]\r\nYellow=0x57\r\nRed=0x32\r\n");
     const std::string message = MessageOfTheTool();
-    EXPECT_NE(message.find("[Card] Tolerance=\"lots\": allowed is a whole number from 0 (exact) to 255."),
+    EXPECT_NE(message.find("[Card] Tolerance=\"lots\": allowed is a whole number from 0 (exact) to 255, below half"),
               std::string::npos)
         << message;
     EXPECT_NE(message.find("[Card] Point=\"742\""), std::string::npos) << message;

@@ -36,6 +36,17 @@ protected:
 
 }  // namespace
 
+TEST(EdgeResizingAlone, WithNoInterceptionObjectTheWindowIsLeftAsItIs) {
+    UseInterceptor(nullptr);
+    const TestWindow window;
+    const LONG style = GetWindowLongW(window.handle(), GWL_STYLE);
+    特效类 effects;
+    effects.EnableEdgeResizing(window.component());
+    EXPECT_EQ(GetWindowLongW(window.handle(), GWL_STYLE), style);
+    EXPECT_EQ(framework::GetBorderStyle(window.component()), framework::kBorderFixed);
+    test_windows::EnsureInterceptor();
+}
+
 TEST_F(EdgeResizing, TakesTheBorderAwayAndRegistersBothHandlersOnEveryCall) {
     EXPECT_EQ(framework::GetBorderStyle(component()), framework::kBorderNone);
     EXPECT_EQ(GetWindowLongW(window.handle(), GWL_STYLE) & WS_CAPTION, 0);

@@ -27,6 +27,12 @@ LRESULT CALLBACK OwnProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// A procedure with no check of its own: it shows every call the chain makes of it.
+LRESULT CALLBACK Unchecked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kProbe) seen += 'u';
+    return framework::CallBeneath(Unchecked, hwnd, message, wParam, lParam);
+}
+
 WNDPROC foreignBeneath = nullptr;
 LRESULT CALLBACK Foreign(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kProbe) seen += 'F';
@@ -107,6 +113,21 @@ TEST(Subclass, BeneathAProcedureNotOursItStaysAndOnlyHandsOn) {
     // Put on again, it acts where it still is.
     EXPECT_TRUE(framework::Subclass(window.get(), Chained<'a'>));
     EXPECT_EQ(window.Probe(), "Fa0");
+}
+
+// Taken off beneath a procedure not ours, which then takes itself off: the window's procedure is one
+// of ours that is off, and one put on above it passes it by.
+TEST(Subclass, AProcedureThatIsOffIsPassedByWhereTheChainCallsIt) {
+    const ChainedWindow window;
+    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongA(window.get(), GWL_WNDPROC));
+    framework::Subclass(window.get(), Unchecked);
+    foreignBeneath =
+        reinterpret_cast<WNDPROC>(SetWindowLongA(window.get(), GWL_WNDPROC, reinterpret_cast<LONG>(&Foreign)));
+    framework::RemoveSubclass(window.get(), Unchecked);
+    SetWindowLongA(window.get(), GWL_WNDPROC, reinterpret_cast<LONG>(foreignBeneath));
+    framework::Subclass(window.get(), Chained<'b'>);
+    EXPECT_EQ(window.Probe(), "b0");
+    EXPECT_EQ(framework::ProcedureBeneath(window.get(), Chained<'b'>), own);
 }
 
 TEST(Subclass, NotAWindowOfThisProcessIsLeftAlone) {

@@ -8,7 +8,7 @@ set(QUORVEL_HOST_UNITS
     card/game_window_notes.cpp
     card/pick_rule.cpp
     card/settings.cpp
-    card/settings_edit.cpp
+    card/settings_grammar.cpp
     effects/docking_rules.cpp
     effects/resize_zone.cpp
     effects/typewriter_piece.cpp
@@ -32,7 +32,7 @@ set(QUORVEL_HOST_TESTS
     tests/card/card_cycle_test.cpp
     tests/card/game_window_notes_test.cpp
     tests/card/pick_rule_test.cpp
-    tests/card/settings_edit_test.cpp
+    tests/card/settings_grammar_test.cpp
     tests/card/settings_test.cpp
     tests/docking_rules/docking_rules_test.cpp
     tests/edge_resizing/resize_zone_test.cpp
