@@ -2,13 +2,30 @@
 
 #include "card/game_client_contract.h"
 
+namespace {
+
+// A round trip that the clock lock still follows: the cycle shows that much later on the screen.
+constexpr std::uint32_t kLongestRoundTripMs = 1000;
+
+int TurnOf(CardPick pick) {
+    switch (pick) {
+    case CardPick::Blue: return game_client::kTurnOfBlue;
+    case CardPick::Red: return game_client::kTurnOfRed;
+    case CardPick::Yellow: return game_client::kTurnOfYellow;
+    }
+    return game_client::kTurnOfBlue;
+}
+
+}  // namespace
+
 bool CycleUnended(const CardCycle& cycle, std::uint32_t nowMs) {
     // Unsigned: the age is right across a wrap of the clock.
     return cycle.running && nowMs - cycle.startMs < game_client::kCardCycleMs;
 }
 
 bool CycleRuns(const CardCycle& cycle, std::uint32_t nowMs) {
-    return CycleUnended(cycle, nowMs) && (cycle.showedACard || nowMs - cycle.startMs < game_client::kCastShowsACardMs);
+    return CycleUnended(cycle, nowMs) &&
+           (cycle.showedACard || nowMs - cycle.startMs < CastShowsACardWithinMs(ActiveLockMode()));
 }
 
 CardCycle AfterWDown(CardCycle cycle, std::uint32_t nowMs) {
@@ -33,4 +50,31 @@ PickStart StartOfPick(CardCycle cycle, std::uint32_t nowMs, bool gameClientInFro
 
 bool WatchGoesOn(const CardCycle& cycle, WatchedCycle watched, std::uint32_t nowMs) {
     return watched == kNoCycle || (watched == cycle.number && CycleRuns(cycle, nowMs));
+}
+
+std::uint32_t CastShowsACardWithinMs(LockMode lock) {
+    return game_client::kCastShowsACardMs + (lock == LockMode::Clock ? kLongestRoundTripMs : 0);
+}
+
+CardPick ClockCardAt(std::uint32_t sinceStartMs) {
+    switch (sinceStartMs / game_client::kCardTurnMs % game_client::kCardsInTurn) {
+    case game_client::kTurnOfRed: return CardPick::Red;
+    case game_client::kTurnOfYellow: return CardPick::Yellow;
+    default: return CardPick::Blue;
+    }
+}
+
+bool ClockLetsLock(CardPick pick, std::uint32_t sinceStartMs) {
+    const std::uint32_t landedMs = sinceStartMs + kLockLandsWithinMs;
+    return landedMs < game_client::kCardCycleMs && ClockCardAt(sinceStartMs) == pick &&
+           sinceStartMs / game_client::kCardTurnMs == landedMs / game_client::kCardTurnMs;
+}
+
+std::optional<std::uint32_t> ClockLockAt(CardPick pick, std::uint32_t sinceStartMs) {
+    const std::uint32_t turn = static_cast<std::uint32_t>(TurnOf(pick));
+    for (std::uint32_t k = turn; k * game_client::kCardTurnMs < game_client::kCardCycleMs; k += game_client::kCardsInTurn) {
+        const std::uint32_t middle = k * game_client::kCardTurnMs + game_client::kCardTurnMs / 2;
+        if (middle >= sinceStartMs) return middle;
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,9 @@
 // cards the sampler reads, and what a pick key does with it. Plain values only: no Windows header.
 
 #include <cstdint>
+#include <optional>
+
+#include "card/pick_rule.h"
 
 struct CardCycle {
     std::uint32_t startMs = 0;  // on a millisecond clock that may wrap
@@ -15,7 +18,7 @@ struct CardCycle {
 // seen by other eyes than the sampler's (the calibration's watch).
 bool CycleUnended(const CardCycle& cycle, std::uint32_t nowMs);
 // Unended and, until yellow or red has shown, younger than a cast needs to show one (a W on
-// cooldown casts nothing).
+// cooldown casts nothing): CastShowsACardWithinMs of the active lock mode.
 bool CycleRuns(const CardCycle& cycle, std::uint32_t nowMs);
 // A W that went down while the game client was in front: it starts a cycle when none runs and
 // locks a card, which ends the cycle, when one does.
@@ -38,3 +41,21 @@ PickStart StartOfPick(CardCycle cycle, std::uint32_t nowMs, bool gameClientInFro
 // A watch ends with the cycle it was armed for, so it never locks the next one; a watch armed for
 // none goes on.
 bool WatchGoesOn(const CardCycle& cycle, WatchedCycle watched, std::uint32_t nowMs);
+
+// The cycle's clock. The server takes the cycle's W and then each card in turn for a card's turn;
+// a W pressed d ms after the cycle's W takes the card of turn d / kCardTurnMs, whatever the round
+// trip, while both presses take as long to reach it. Times are ms since the cycle's W went down.
+// How long a cast may take to show yellow or red before its W counts as none: under the clock lock a
+// round trip of up to 1 s more, which the sampler sees the cycle that much later.
+std::uint32_t CastShowsACardWithinMs(LockMode lock);
+// The card of the turn at sinceStartMs.
+CardPick ClockCardAt(std::uint32_t sinceStartMs);
+// How long a lock's W takes to land after it is decided: the press's own hold, and one sample
+// period, by which the sample the decision came from can be old.
+inline constexpr std::uint32_t kLockLandsWithinMs = 50 + 70;
+// Whether a W going down at sinceStartMs lands in a turn of the pick's card: that card shows by the
+// clock then and for kLockLandsWithinMs more, inside the cycle.
+bool ClockLetsLock(CardPick pick, std::uint32_t sinceStartMs);
+// When a W locks the pick's card by the clock: the middle of the first of its turns whose middle is
+// not past at sinceStartMs, inside the cycle; none when the cycle has no such turn left.
+std::optional<std::uint32_t> ClockLockAt(CardPick pick, std::uint32_t sinceStartMs);

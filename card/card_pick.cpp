@@ -5,6 +5,7 @@
 
 #include "card/followed_cycle.h"
 #include "card/settings.h"
+#include "framework/handles.h"
 #include "util/window_helpers.h"
 
 namespace {
@@ -20,6 +21,12 @@ struct Watch {
     // When its latest start armed it (GetTickCount64), for the timeout.
     std::atomic<std::uint64_t> armedAtMs{0};
     std::atomic<WatchedCycle> cycle{kNoCycle};
+    // The start that armed it last, and whether that start's own W began its cycle.
+    std::atomic<std::uint32_t> ticket{0};
+    std::atomic<bool> startedItsCycle{false};
+    // The lock by the cycle's clock, due at its time (UI thread); the ticket it was set for.
+    framework::OwnedTimer clockLock;
+    std::uint32_t clockLockTicket = 0;
 };
 Watch watches[3];
 
@@ -43,10 +50,12 @@ void StartPick(CardPick pick) {
     for (Watch& other : watches) {
         if (&other != &own) framework::SetTimerPeriod(other.timer, kStopped);
     }
-    if (start.pressW) PressStartW();
+    if (start.pressW) PressStartW(start.watched);
     if (ticket != latestStart.load()) return;
     own.armedAtMs.store(GetTickCount64());
     own.cycle.store(start.watched);
+    own.startedItsCycle.store(start.pressW);
+    own.ticket.store(ticket);
     framework::SetTimerPeriod(own.timer, kWatchPeriodMs);
     // After the arming, which lands first: the sampler then has a reader.
     framework::RunOnWindowThread(own.timer.window, SampleForNewReader);
@@ -60,16 +69,86 @@ bool TimedOut(const Watch& watch, const CardSettings& settings) {
     return GetTickCount64() - watch.armedAtMs.load() >= static_cast<std::uint64_t>(settings.watchTimeoutSeconds) * 1000;
 }
 
+// Stopped before the press: the press handles messages for 100 ms, about one period, so a tick of a
+// still armed timer would run inside it, press again, and so on while the card shows.
+void Lock(Watch& watch) {
+    framework::SetTimerPeriod(watch.timer, kStopped);
+    watch.clockLock.Stop();
+    PressLockW();
+}
+
+// Whether the watch is the latest start's and still armed for a cycle that goes on (UI thread).
+bool StillWatching(const Watch& watch, CardPick pick) {
+    return latestPick.load() == static_cast<int>(pick) && watch.ticket.load() == latestStart.load() &&
+           framework::GetTimerPeriod(watch.timer) > 0 && WatchedCycleGoesOn(watch.cycle.load());
+}
+
+// A pick whose card the cycle's clock locks: yellow and red, and blue inside a cycle it did not start
+// (a blue start locks at its first tick, as on sight), for a cycle the watch follows.
+bool LockedByClock(CardPick pick, const Watch& watch, const CardSettings& settings) {
+    return settings.lock == LockMode::Clock && watch.cycle.load() != kNoCycle &&
+           !(pick == CardPick::Blue && watch.startedItsCycle.load());
+}
+
+void ClockLockDue(CardPick pick) {
+    Watch& watch = WatchOf(pick);
+    watch.clockLock.Stop();
+    if (watch.clockLockTicket != watch.ticket.load() || !StillWatching(watch, pick)) return;
+    const auto clock = WatchedCycleClock(watch.cycle.load());
+    // A timer that came late past the turn leaves the lock to the next tick, for the card's next turn.
+    if (clock && ClockLetsLock(pick, clock->sinceStartMs)) Lock(watch);
+}
+
+template <CardPick pick>
+void CALLBACK OnClockLockDue(HWND, UINT, UINT_PTR, DWORD) {
+    ClockLockDue(pick);
+}
+
+TIMERPROC ClockLockProc(CardPick pick) {
+    switch (pick) {
+    case CardPick::Yellow: return OnClockLockDue<CardPick::Yellow>;
+    case CardPick::Red: return OnClockLockDue<CardPick::Red>;
+    case CardPick::Blue: return OnClockLockDue<CardPick::Blue>;
+    }
+    return nullptr;
+}
+
+// Once the screen has shown the cycle running, the lock is set for the middle of the card's next
+// turn by the clock, on a timer of its own: the 100 ms ticks would put it anywhere in the turn.
+// Without that sight no W goes down. False when the cycle has no turn of the card left.
+bool ScheduleClockLock(CardPick pick, Watch& watch) {
+    if (watch.clockLock.running() && watch.clockLockTicket == watch.ticket.load()) return true;
+    const auto clock = WatchedCycleClock(watch.cycle.load());
+    if (!clock) return true;  // the cycle's end stops the watch at its next tick
+    if (!clock->showedACard) return true;
+    const auto lockAt = ClockLockAt(pick, clock->sinceStartMs);
+    if (!lockAt) return false;
+    watch.clockLockTicket = watch.ticket.load();
+    watch.clockLock.Start(nullptr, 0, *lockAt - clock->sinceStartMs, ClockLockProc(pick));
+    return true;
+}
+
+// On sight, too, the clock guards the lock: a W whose card has ended, or ends before the W can land,
+// would lock the next one, so the pick waits for its card's next turn.
+bool SightLetsLock(CardPick pick, const Watch& watch) {
+    if (watch.cycle.load() == kNoCycle) return true;
+    const auto clock = WatchedCycleClock(watch.cycle.load());
+    return clock && ClockLetsLock(pick, clock->sinceStartMs);
+}
+
 void WatchTick(CardPick pick) {
-    const Watch& watch = WatchOf(pick);
+    Watch& watch = WatchOf(pick);
     const CardSettings& settings = ActiveSettings();
     if (latestPick.load() != static_cast<int>(pick) || !WatchedCycleGoesOn(watch.cycle.load())) {
         framework::SetTimerPeriod(watch.timer, kStopped);
-    } else if (PickRuleHolds(pick, LastSample(), settings)) {
-        // Stopped before the press: the press handles messages for 100 ms, about one period, so a tick
-        // of a still armed timer would run inside it, press again, and so on while the card shows.
-        framework::SetTimerPeriod(watch.timer, kStopped);
-        PressLockW();
+        watch.clockLock.Stop();
+    } else if (LockedByClock(pick, watch, settings)) {
+        if (!ScheduleClockLock(pick, watch) || TimedOut(watch, settings)) {
+            framework::SetTimerPeriod(watch.timer, kStopped);
+            watch.clockLock.Stop();
+        }
+    } else if (PickRuleHolds(pick, LastSample(), settings) && SightLetsLock(pick, watch)) {
+        Lock(watch);
     } else if (TimedOut(watch, settings)) {
         framework::SetTimerPeriod(watch.timer, kStopped);
     }

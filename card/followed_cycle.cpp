@@ -3,6 +3,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <functional>
 
 #include "card/card_sampler.h"
 #include "util/press_key.h"
@@ -37,9 +38,9 @@ void CountWDown() {
     if (GameClientInFront()) ChangeCycle([](CardCycle seen) { return AfterWDown(seen, NowMs()); });
 }
 
-void PressOwnW() {
+void PressOwnW(const std::function<void(std::uint64_t)>& downSent = [](std::uint64_t) {}) {
     ++ownWPresses;
-    PressKey(game_client::kCardCycleKey);
+    PressKeyNotingDown(game_client::kCardCycleKey, downSent);
     --ownWPresses;
 }
 
@@ -59,13 +60,28 @@ bool CycleFollowedNow() { return CycleRuns(CurrentCycle(), NowMs()); }
 
 bool WatchedCycleGoesOn(WatchedCycle watched) { return WatchGoesOn(CurrentCycle(), watched, NowMs()); }
 
+std::optional<CycleClock> WatchedCycleClock(WatchedCycle watched) {
+    const CardCycle cycle = CurrentCycle();
+    const std::uint32_t now = NowMs();
+    if (watched == kNoCycle || watched != cycle.number || !CycleRuns(cycle, now)) return std::nullopt;
+    return CycleClock{now - cycle.startMs, cycle.showedACard};
+}
+
 std::optional<std::uint16_t> UnendedCycleNumber() {
     const CardCycle cycle = CurrentCycle();
     if (!CycleUnended(cycle, NowMs())) return std::nullopt;
     return cycle.number;
 }
 
-void PressStartW() { PressOwnW(); }
+void PressStartW(WatchedCycle started) {
+    // The cycle's clock runs from the real down, after any wait for the one-press-at-a-time turn.
+    PressOwnW([started](std::uint64_t downAtMs) {
+        ChangeCycle([&](CardCycle seen) {
+            if (seen.number == started && seen.running) seen.startMs = static_cast<std::uint32_t>(downAtMs);
+            return seen;
+        });
+    });
+}
 
 void PressLockW() {
     CountWDown();

@@ -19,12 +19,20 @@ PickStart StartOfPickNow();
 bool CycleFollowedNow();
 // Whether a watch armed for that cycle still watches.
 bool WatchedCycleGoesOn(WatchedCycle watched);
+// Where the running cycle a watch is armed for stands by its clock: ms since its W went down, and
+// whether yellow or red has shown in it; none for a watch armed for none, or a cycle that has ended.
+struct CycleClock {
+    std::uint32_t sinceStartMs = 0;
+    bool showedACard = false;
+};
+std::optional<CycleClock> WatchedCycleClock(WatchedCycle watched);
 // The number of the cycle while no W has ended it and it is younger than the game's cycle, or none,
 // for a watch that saw its cards itself (any thread).
 std::optional<std::uint16_t> UnendedCycleNumber();
 // Presses W for a start or a lock. A lock's W is counted in the cycle here; a start's was counted by
-// StartOfPickNow. The W key's poll does not count Quorvel's own W again.
-void PressStartW();
+// StartOfPickNow, and the cycle it started (kNoCycle: none) is timed from this W's down. The W key's
+// poll does not count Quorvel's own W again.
+void PressStartW(WatchedCycle started);
 void PressLockW();
 
 // The sampler's latest sample: yellow or red shows that the running cycle's cast was real (UI thread).

@@ -21,8 +21,15 @@ inline constexpr char kWindowTitle[] = "League of Legends (TM) Client";
 inline constexpr std::int32_t kCardPointX = 742, kCardPointY = 817;
 // The key that cycles the cards and, pressed again, locks the one showing (virtual-key W).
 inline constexpr std::int32_t kCardCycleKey = 0x57;
-// A cycle runs this long after W casts it unless W locks a card first; each card shows 0.5 s.
+// A cycle runs this long after W casts it unless W locks a card first: the ability's own tooltip
+// in the game client gives the 6 s.
 inline constexpr std::uint32_t kCardCycleMs = 6000;
+// The server shows each card for this long, counted from its taking the cycle's W, and in this
+// order, blue first: read off the game client's screen (a card changes twice a second), as the
+// practice client plays it. Turn k of a cycle shows the card at k mod 3.
+inline constexpr std::uint32_t kCardTurnMs = 500;
+inline constexpr int kTurnOfBlue = 0, kTurnOfRed = 1, kTurnOfYellow = 2;
+inline constexpr int kCardsInTurn = 3;
 // A cast shows yellow or red within this time (three cards); a W after which neither shows cast
 // nothing: W was on cooldown.
 inline constexpr std::uint32_t kCastShowsACardMs = 1500;

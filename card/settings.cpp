@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <initializer_list>
 
 #include "card/owned_keys.h"
@@ -9,6 +10,7 @@
 namespace {
 
 CardSettings active;
+std::atomic<LockMode> activeLock{LockMode::Sight};
 
 // Larger than any client a game runs at (8K is 7680 x 4320): beyond it a point is a typing slip.
 constexpr std::int32_t kLargestX = 7679, kLargestY = 4319;
@@ -190,6 +192,13 @@ bool ReadPickKey(std::string_view text, CardSettings& settings, SettingRefusal& 
     return true;
 }
 
+std::optional<LockMode> Lock(std::string_view text) {
+    text = Trimmed(text);
+    if (text == "sight") return LockMode::Sight;
+    if (text == "clock") return LockMode::Clock;
+    return std::nullopt;
+}
+
 template <std::uint8_t CardSettings::*member>
 SettingEntry PickKeyEntry(const char* key, const char* cardEnglish, const char* cardChinese) {
     return {kKeysSection, key, ReadPickKey<member>, nullptr, kKeyChinese, kKeyEnglish, member, cardEnglish, cardChinese};
@@ -238,6 +247,10 @@ const std::vector<SettingEntry> kEntries = {
      "秒数，0 到 3600 的整数（0 表示不限时：一直观察，直到要的牌出现或这一轮切牌结束）",
      "seconds, a whole number from 0 to 3600 (0: no time limit; the watch runs until its card shows or its "
      "cycle ends)"},
+    {kCardSection, "Lock", ReadInto<&CardSettings::lock, Lock>, nullptr,
+     "sight（看到牌就锁，默认）或 clock（按切牌的时间锁：往返延迟约 250 毫秒以上，或锁到的总是所选之后的那张牌时选用）",
+     "sight (lock when the card is seen, the default) or clock (lock by the cycle's clock: choose it for a round "
+     "trip above about 250 ms, or when picks lock the card after the one asked for)"},
     PickKeyEntry<&CardSettings::yellowKey>("Yellow", "yellow", "黄牌"),
     PickKeyEntry<&CardSettings::redKey>("Red", "red", "红牌"),
     PickKeyEntry<&CardSettings::blueKey>("Blue", "blue", "蓝牌"),
@@ -254,7 +267,12 @@ std::vector<const SettingEntry*> PickEntries() {
 
 const CardSettings& ActiveSettings() { return active; }
 
-void UseSettings(const CardSettings& settings) { active = settings; }
+void UseSettings(const CardSettings& settings) {
+    active = settings;
+    activeLock.store(settings.lock);
+}
+
+LockMode ActiveLockMode() { return activeLock.load(); }
 
 const std::vector<SettingEntry>& SettingEntries() { return kEntries; }
 

@@ -13,6 +13,11 @@
 #include "card/settings_grammar.h"
 #include "framework/player_message.h"
 
+// How a watch locks its card: when the sampler sees it, or by the cycle's clock (a W at the middle of
+// the card's turn, counted from the cycle's W), which holds on a far server, where the screen shows
+// the server's cards half a round trip late.
+enum class LockMode : std::uint8_t { Sight, Clock };
+
 struct CardSettings {
     std::int32_t pointX = game_client::kCardPointX, pointY = game_client::kCardPointY;  // client pixels
     CardColour yellow = game_client::kYellowCard;
@@ -20,6 +25,7 @@ struct CardSettings {
     std::int32_t tolerance = 0;  // largest difference per channel; 0 = exact
     std::uint8_t yellowKey = 0x31, redKey = 0x32, blueKey = 0x33;
     std::int32_t watchTimeoutSeconds = 10;  // 0 = never
+    LockMode lock = LockMode::Sight;
     friend bool operator==(const CardSettings&, const CardSettings&) = default;
 };
 
@@ -30,6 +36,8 @@ struct CardSettings {
 const CardSettings& ActiveSettings();
 // Takes effect at once: the next sample and the next watch tick use it (UI thread).
 void UseSettings(const CardSettings& settings);
+// The active settings' lock mode, which the pick starts and the W key's poll read too (any thread).
+LockMode ActiveLockMode();
 
 // Quorvel.ini's entries, in file order, as reading, the settings message and the calibration's Save
 // all take them: where each is, how its text is read into the settings and written from them, and

@@ -83,9 +83,9 @@ bool OweRelease(std::int32_t virtualKey, DWORD flags, std::int32_t waitMs) {
     return framework::StartWorker(SendOwedRelease, std::move(release));
 }
 
-}  // namespace
 
-void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::optional<bool> extended) {
+void PressKeyWith(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::optional<bool> extended,
+                  const std::function<void(std::uint64_t)>* downSent) {
     const std::int32_t chosenMode = mode.value_or(0) == 0 ? kDefaultWaitMs : *mode;
     const bool sendExtended =
         extended ? *extended : MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR) == 0;
@@ -113,6 +113,7 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::op
         return;
     }
     SendKeyEvent(virtualKey, down);
+    if (downSent) (*downSent)(GetTickCount64());
     if (chosenMode < 1) {
         SendKeyEvent(virtualKey, up);
         --pressesHoldingKeys;
@@ -132,6 +133,16 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::op
     --pressesHoldingKeys;
     Sleep(static_cast<DWORD>(chosenMode));
     GivePressSlotBack();
+}
+
+}  // namespace
+
+void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::optional<bool> extended) {
+    PressKeyWith(virtualKey, mode, extended, nullptr);
+}
+
+void PressKeyNotingDown(std::int32_t virtualKey, const std::function<void(std::uint64_t)>& downSent) {
+    PressKeyWith(virtualKey, std::nullopt, std::nullopt, &downSent);
 }
 
 void RefuseNewPresses() { pressesRefused = true; }

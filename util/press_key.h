@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // mode omitted or 0: down, 50 ms, up, 50 ms; 3: down only; 4: up only; any other m: down, m ms, up,
@@ -15,6 +16,10 @@
 // the wait after its up waits for that, handling the thread's messages meanwhile.
 void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode = std::nullopt,
               std::optional<bool> extended = std::nullopt);
+// A full press as PressKey's with mode and extended omitted, telling downSent on the pressing thread
+// the moment its down went out (GetTickCount64), after any wait for its turn: for a press whose time
+// counts. Not told when no down was sent.
+void PressKeyNotingDown(std::int32_t virtualKey, const std::function<void(std::uint64_t atMs)>& downSent);
 
 // Waits, without handling messages, until no press of any thread is between its down and its up, or
 // until timeoutMs has passed; true when none is. A thread that ends with the process in the middle of

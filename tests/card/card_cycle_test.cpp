@@ -113,3 +113,63 @@ TEST(CardCycle, AWatchEndsWithItsCycle) {
 }
 
 }  // namespace
+
+// Under the clock lock a cast may show its first card up to a round trip of 1 s later before its W
+// counts as none.
+TEST(CardCycle, TheClockLockWaitsASecondLongerForTheCastsFirstCard) {
+    EXPECT_EQ(CastShowsACardWithinMs(LockMode::Sight), kCastShowsACardMs);
+    EXPECT_EQ(CastShowsACardWithinMs(LockMode::Clock), kCastShowsACardMs + 1000);
+    CardSettings clock;
+    clock.lock = LockMode::Clock;
+    for (const auto& [settings, runsAt2s] : {std::pair{CardSettings{}, false}, std::pair{clock, true}}) {
+        UseSettings(settings);
+        EXPECT_EQ(CycleRuns(Running(false), kStart + 2000), runsAt2s);
+        EXPECT_FALSE(CycleRuns(Running(false), kStart + 2500));
+        EXPECT_TRUE(CycleRuns(Running(true), kStart + 2500));
+    }
+    UseSettings(CardSettings{});
+}
+
+TEST(CardCycle, TheClockPutsEachCardInItsTurn) {
+    using P = CardPick;
+    struct Case {
+        std::uint32_t sinceStartMs;
+        CardPick card;
+        std::optional<std::uint32_t> yellowAt, redAt, blueAt;  // ClockLockAt
+        bool yellowLands, redLands, blueLands;                 // ClockLetsLock
+    };
+    const Case cases[] = {
+        {0, P::Blue, 1250, 750, 250, false, false, true},
+        {379, P::Blue, 1250, 750, 1750, false, false, true},
+        {380, P::Blue, 1250, 750, 1750, false, false, false},  // blue ends before the W can land
+        {499, P::Blue, 1250, 750, 1750, false, false, false},
+        {500, P::Red, 1250, 750, 1750, false, true, false},
+        {750, P::Red, 1250, 750, 1750, false, true, false},
+        {751, P::Red, 1250, 2250, 1750, false, true, false},  // the middle is past: red's next turn
+        {920, P::Red, 1250, 2250, 1750, false, false, false},  // a change of mind 80 ms before red's end
+        {1000, P::Yellow, 1250, 2250, 1750, true, false, false},
+        {1500, P::Blue, 2750, 2250, 1750, false, false, true},
+        {4251, P::Yellow, 5750, 5250, 4750, true, false, false},
+        {5250, P::Red, 5750, 5250, std::nullopt, false, true, false},
+        {5751, P::Yellow, std::nullopt, std::nullopt, std::nullopt, true, false, false},
+        {5879, P::Yellow, std::nullopt, std::nullopt, std::nullopt, true, false, false},
+        {5880, P::Yellow, std::nullopt, std::nullopt, std::nullopt, false, false, false},  // lands after the cycle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sinceStartMs);
+        EXPECT_EQ(ClockCardAt(c.sinceStartMs), c.card);
+        EXPECT_EQ(ClockLockAt(P::Yellow, c.sinceStartMs), c.yellowAt);
+        EXPECT_EQ(ClockLockAt(P::Red, c.sinceStartMs), c.redAt);
+        EXPECT_EQ(ClockLockAt(P::Blue, c.sinceStartMs), c.blueAt);
+        EXPECT_EQ(ClockLetsLock(P::Yellow, c.sinceStartMs), c.yellowLands);
+        EXPECT_EQ(ClockLetsLock(P::Red, c.sinceStartMs), c.redLands);
+        EXPECT_EQ(ClockLetsLock(P::Blue, c.sinceStartMs), c.blueLands);
+    }
+    // Every lock time the clock gives lands in its own card's turn.
+    for (CardPick pick : {P::Yellow, P::Red, P::Blue})
+        for (std::uint32_t at = 0; at < kCardCycleMs; at += 7)
+            if (const auto lockAt = ClockLockAt(pick, at)) {
+                EXPECT_GE(*lockAt, at);
+                EXPECT_TRUE(ClockLetsLock(pick, *lockAt)) << *lockAt;
+            }
+}

@@ -32,6 +32,7 @@ TEST(SettingsValues, NoKeysGiveTheClientsPointAndColoursKeys123AndATenSecondWatc
     EXPECT_EQ(settings.redKey, 0x32);
     EXPECT_EQ(settings.blueKey, 0x33);
     EXPECT_EQ(settings.watchTimeoutSeconds, 10);
+    EXPECT_EQ(settings.lock, LockMode::Sight);
 }
 
 TEST(SettingsValues, EveryKeyReads) {
@@ -41,6 +42,7 @@ TEST(SettingsValues, EveryKeyReads) {
                                         {"Card/Red", "200,30,60"},
                                         {"Card/Tolerance", "8"},
                                         {"Card/WatchTimeout", "0"},
+                                        {"Card/Lock", " clock "},
                                         {"Keys/Yellow", "0x4A"},
                                         {"Keys/Red", "75"},
                                         {"Keys/Blue", "0xfe"}},
@@ -52,6 +54,7 @@ TEST(SettingsValues, EveryKeyReads) {
     EXPECT_EQ(settings.red, (CardColour{200, 30, 60}));
     EXPECT_EQ(settings.tolerance, 8);
     EXPECT_EQ(settings.watchTimeoutSeconds, 0);
+    EXPECT_EQ(settings.lock, LockMode::Clock);
     EXPECT_EQ(settings.yellowKey, 0x4A);
     EXPECT_EQ(settings.redKey, 75);
     EXPECT_EQ(settings.blueKey, 0xFE);
@@ -69,6 +72,7 @@ TEST(SettingsValues, AValueThatCannotBeReadIsReportedAndKeepsItsDefault) {
         {"Card/Yellow", "255,243,49,"}, {"Card/Red", "red"},         {"Card/Red", "255,,86"},
         {"Card/Tolerance", "-1"},     {"Card/Tolerance", "256"},     {"Card/Tolerance", "98"},     {"Card/Tolerance", "8 px"},
         {"Card/Tolerance", "99999999999999999999"}, {"Card/WatchTimeout", "3601"}, {"Card/WatchTimeout", "1.5"},
+        {"Card/Lock", "Clock"}, {"Card/Lock", "time"}, {"Card/Lock", ""},
         {"Keys/Yellow", "0"},         {"Keys/Yellow", "255"},        {"Keys/Red", "0x"},
         {"Keys/Red", "0x57"},         {"Keys/Blue", "87"},           {"Keys/Blue", "0x1G"},
     };

@@ -32,8 +32,10 @@ std::string Describe(const std::vector<practice::LogEvent>& locks) {
 
 class ChangeOfMind : public testing::Test {
 protected:
-    void Start(const practice::PracticeLook& look = {}) {
-        tool_ = practice::StartTool();
+    // settings: the text of a Quorvel.ini for the tool; empty: none.
+    void Start(const practice::PracticeLook& look = {}, const std::string& settings = "") {
+        if (!settings.empty()) folder_.emplace(settings);
+        tool_ = practice::StartTool(folder_ ? folder_->path() : "");
         ASSERT_TRUE(tool_) << "Quorvel.exe did not start beside the test";
         client_ = practice::StartPracticeClient(kCycleMs, log_.path(), look);
         ASSERT_TRUE(client_) << "QuorvelPractice.exe did not start beside the test";
@@ -59,6 +61,13 @@ protected:
         return locks;
     }
 
+    std::vector<Card> Cards(const std::vector<practice::LogEvent>& locks) {
+        std::vector<Card> cards;
+        for (const auto& lock : locks) cards.push_back(lock.card);
+        return cards;
+    }
+
+    std::optional<practice::ToolFolder> folder_;
     practice::TemporaryFile log_{"qmind"};
     practice::PracticeLogReader reader_{log_.path()};
     std::optional<practice::RunningTool> tool_;
@@ -105,6 +114,75 @@ TEST_F(ChangeOfMind, AKeyWhileWRestsIsStartedAgainByTheNextKey) {
     for (const auto& lock : locks) cards.push_back(lock.card);
     EXPECT_EQ(cards, (std::vector<Card>{Card::Yellow, Card::Red}))
         << "locked: " << Describe(locks) << "; the client logged:\n" << log_.Contents();
+}
+
+// A change of mind within about 100 ms of its card's end: the decision comes from a sample up to 70 ms
+// old and a 100 ms tick, so a W then would lock the next card. The cycle's clock holds the lock back
+// to the card's next turn.
+TEST_F(ChangeOfMind, ALateChangeOfMindWaitsForItsCardsNextTurn) {
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        Card card;
+    };
+    const Case cases[] = {
+        {"1, then 2 at 920 ms, 80 ms before red ends", {{'1', 0}, {'2', 920}}, Card::Red},
+        {"1, then 3 at 430 ms, 70 ms before blue ends", {{'1', 0}, {'3', 430}}, Card::Blue},
+    };
+    Start();
+    for (const Case& c : cases) {
+        for (int round = 1; round <= 10; ++round) {
+            SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+            const auto locks = LocksAfter(c.presses, 1);
+            EXPECT_EQ(Cards(locks), std::vector<Card>{c.card}) << "locked: " << Describe(locks);
+            practice::Wait(400);
+        }
+    }
+}
+
+// A server 400 ms away: the screen shows the server's cards 200 ms late and a W reaches it 200 ms
+// late, so a W on sight of yellow would take the card after it. By the cycle's clock yellow locks.
+TEST_F(ChangeOfMind, OnAFarServerTheClockLocksYellowAndSightDoesNot) {
+    practice::PracticeLook farServer;
+    farServer.link = {400, 33};
+    for (const char* lock : {"clock", "sight"}) {
+        SCOPED_TRACE(lock);
+        tool_.reset();
+        client_.reset();
+        folder_.reset();
+        Start(farServer, std::string("[Card]\r\nLock=") + lock + "\r\n");
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            const auto locks = LocksAfter({{'1', 0}}, 1);
+            if (std::string(lock) == "clock") {
+                EXPECT_EQ(Cards(locks), std::vector<Card>{Card::Yellow}) << "locked: " << Describe(locks);
+            } else {
+                for (const auto& taken : locks) EXPECT_NE(taken.card, Card::Yellow);
+            }
+            for (const auto& taken : locks) {
+                SCOPED_TRACE(testing::Message() << "the screen showed " << (taken.onScreenAtPress
+                                                                                 ? practice::CardName(*taken.onScreenAtPress)
+                                                                                 : "no card")
+                                                << " at the lock's W");
+                EXPECT_GE(taken.keyToLockMs, 400);
+            }
+            practice::Wait(6500);  // any cycle left running ends
+        }
+    }
+}
+
+// Under the clock lock no W goes down for a cycle the screen has not shown running: a start on
+// cooldown casts nothing and locks nothing, and the next key casts again.
+TEST_F(ChangeOfMind, ByTheClockAStartOnCooldownLocksNothing) {
+    practice::PracticeLook look;
+    look.cooldownMs = 2000;
+    Start(look, "[Card]\r\nLock=clock\r\n");
+    const auto locks = LocksAfter({{'1', 0}, {'2', 1700}, {'2', 4700}}, 2);
+    EXPECT_EQ(Cards(locks), (std::vector<Card>{Card::Yellow, Card::Red}))
+        << "locked: " << Describe(locks) << "; the client logged:\n" << log_.Contents();
+    std::size_t starts = 0;
+    for (const auto& event : reader_.Events()) starts += event.kind == practice::LogEvent::Kind::Start;
+    EXPECT_EQ(starts, 2u) << "a W pressed for the cycle on cooldown started one after the rest:\n" << log_.Contents();
 }
 
 }  // namespace
