@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "framework/subclass.h"
-#include "framework/window.h"
 #include "framework/worker.h"
 
 namespace framework {
@@ -135,7 +134,6 @@ void Initialise() {
     if (!memoryReserve) memoryReserve = new char[kMemoryReserveBytes];
     std::set_new_handler(OnMemoryExhausted);
     OleInitialize(nullptr);
-    RegisterWindowClasses();
 }
 
 bool ShowPlayerMessage(const PlayerMessage& message) {

@@ -40,9 +40,13 @@ PlayerMessage WindowNotCreatedMessage(const Text& title);
 PlayerMessage OutOfMemoryMessage();
 PlayerMessage RunDirectoryUnreadableMessage();
 
-// One-time initialisation on the UI thread (OLE for pictures, the window classes, the handler that
-// turns memory that cannot be had into a fatal error).
+// One-time initialisation on the UI thread (OLE for pictures, the handler that turns memory that
+// cannot be had into a fatal error).
 void Initialise();
+// The count of the framework's live windows, kept by its window code (internal to the framework):
+// the message loop ends with the last one.
+void WindowCreated();
+void WindowDestroyed();
 
 // The one routine run on every way out; registering again replaces it.
 void SetExitRoutine(ExitRoutine routine);
