@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "app/calibration_window.h"
+#include "calibration/calibration_window.h"
 #include "card/card_pick.h"
 #include "resources/resource_ids.h"
 

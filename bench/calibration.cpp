@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/calibration_window.h"
-#include "card/calibration.h"
+#include "calibration/calibration.h"
+#include "calibration/calibration_window.h"
 #include "tests/support/started_thread.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "card/settings_file.h"
 #include "framework/text.h"
+#include "settings/settings_file.h"
 #include "tools/practice/calibration_player.h"
 
 namespace {

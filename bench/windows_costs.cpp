@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "app/calibration_window.h"
-#include "card/owned_keys.h"
 #include "bench/cost_model/cost_model.h"
+#include "calibration/calibration_window.h"
+#include "card/owned_keys.h"
 #include "tools/practice/practice_driver.h"
 
 using practice::Card;

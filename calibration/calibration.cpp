@@ -1,4 +1,4 @@
-#include "card/calibration.h"
+#include "calibration/calibration.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "card/owned_keys.h"
-#include "card/settings.h"
+#include "settings/settings.h"
 
 enum class CardHue { None, Yellow, Red, Blue };
 

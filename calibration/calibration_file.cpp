@@ -1,9 +1,9 @@
-#include "card/calibration_file.h"
+#include "calibration/calibration_file.h"
 
 #include <windows.h>
 
-#include "card/settings_file.h"
 #include "framework/files.h"
+#include "settings/settings_file.h"
 
 std::optional<SettingRefusal> SaveCalibratedCard(const std::wstring& iniPath, const CardCalibration& calibration) {
     const DWORD attributes = framework::FileAttributes(iniPath);

@@ -1,4 +1,4 @@
-#include "card/calibration_steps.h"
+#include "calibration/calibration_steps.h"
 
 #include <initializer_list>
 #include <string_view>

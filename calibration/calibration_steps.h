@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "card/calibration.h"
-#include "card/settings.h"
+#include "calibration/calibration.h"
+#include "settings/settings.h"
 
 // Where the pointer is: in the game client's client coordinates when it runs, else on the screen.
 struct PointerPlace {

@@ -1,19 +1,17 @@
-#include "app/calibration_window.h"
+#include "calibration/calibration_window.h"
 
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "card/calibration.h"
-#include "card/calibration_file.h"
-#include "card/calibration_steps.h"
+#include "calibration/calibration.h"
+#include "calibration/calibration_file.h"
+#include "calibration/calibration_steps.h"
 #include "card/card_sampler.h"
 #include "card/followed_cycle.h"
 #include "card/game_client_window.h"
 #include "card/game_window_notes.h"
-#include "card/settings.h"
-#include "card/settings_file.h"
 #include "framework/component.h"
 #include "framework/handles.h"
 #include "framework/subclass.h"
@@ -21,6 +19,8 @@
 #include "framework/window_object.h"
 #include "framework/worker.h"
 #include "framework/worker_thread.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "util/pixel.h"
 
 namespace {

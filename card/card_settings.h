@@ -1,7 +1,7 @@
 #pragma once
 // Where the card is read, the colours that lock it and the keys that pick it: the defaults are the
 // game client's (the card point worked out for the client's size), and Quorvel.ini may replace any of
-// them at start-up (card/settings.h).
+// them at start-up (settings/settings.h).
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "card/settings.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 // Quorvel.ini's table of entries and how their values read into the settings in use
-// (card/card_settings.h), apart from the file itself (card/settings_file.h).
+// (card/card_settings.h), apart from the file itself (settings/settings_file.h).
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "card/card_settings.h"
-#include "card/settings_grammar.h"
 #include "framework/player_message.h"
+#include "settings/settings_grammar.h"
 
 // Quorvel.ini's entries, in file order, as reading, the settings message and the calibration's Save
 // all take them: where each is, how its text is read into the settings and written from them, and

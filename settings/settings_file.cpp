@@ -1,4 +1,4 @@
-#include "card/settings_file.h"
+#include "settings/settings_file.h"
 
 #include "framework/files.h"
 #include "framework/runtime.h"

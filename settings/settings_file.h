@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "card/settings.h"
+#include "settings/settings.h"
 
 // The settings file's full path: Quorvel.ini in the run directory.
 std::wstring SettingsFilePath();

@@ -1,4 +1,4 @@
-#include "card/settings_grammar.h"
+#include "settings/settings_grammar.h"
 
 #include <algorithm>
 

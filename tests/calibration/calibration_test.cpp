@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "app/calibration_window.h"
+#include "calibration/calibration_window.h"
 #include "card/owned_keys.h"
 #include "tools/practice/calibration_player.h"
 

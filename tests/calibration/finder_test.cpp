@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "card/calibration.h"
+#include "calibration/calibration.h"
 #include "card/pick_rule.h"
 
 namespace {

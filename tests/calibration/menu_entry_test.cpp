@@ -1,7 +1,7 @@
 // The system-menu entry on a window of the test's own: its text, and the one calibration window it opens.
 #include <gtest/gtest.h>
 
-#include "app/calibration_window.h"
+#include "calibration/calibration_window.h"
 #include "card/owned_keys.h"
 #include "framework/text.h"
 #include "support/calibration_opening.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "card/calibration_steps.h"
+#include "calibration/calibration_steps.h"
 
 // Takes the point at the place at t = 0 with a fresh press; the watch's reads then answer with the
 // samples (for the watch given, the current one by default) and the watch ends at kWatchMs. The

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "card/calibration_steps.h"
+#include "calibration/calibration_steps.h"
 #include "tests/calibration/steps_driver.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/calibration_window.h"
-#include "card/calibration_steps.h"
+#include "calibration/calibration_steps.h"
+#include "calibration/calibration_window.h"
 #include "framework/handles.h"
 #include "framework/text.h"
 #include "support/calibration_opening.h"

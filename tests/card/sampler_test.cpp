@@ -4,7 +4,7 @@
 #include "card/card_pick.h"
 #include "card/game_client.h"
 #include "card/game_client_window.h"
-#include "card/settings.h"
+#include "settings/settings.h"
 #include "support/import_patch.h"
 #include "util/pixel.h"
 

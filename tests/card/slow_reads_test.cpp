@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/calibration_window.h"
-#include "card/owned_keys.h"
+#include "calibration/calibration_window.h"
 #include "card/card_sampler.h"
 #include "card/game_client.h"
+#include "card/owned_keys.h"
 #include "framework/handles.h"
 #include "support/calibration_opening.h"
 #include "support/import_patch.h"

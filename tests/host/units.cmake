@@ -2,14 +2,14 @@
 # them. The host preset builds these natively under sanitisers; the Windows build uses the same files.
 # Paths are relative to the project's root.
 set(QUORVEL_HOST_UNITS
-    card/calibration.cpp
-    card/calibration_steps.cpp
+    calibration/calibration.cpp
+    calibration/calibration_steps.cpp
     card/card_cycle.cpp
     card/card_settings.cpp
     card/game_window_notes.cpp
     card/pick_rule.cpp
-    card/settings.cpp
-    card/settings_grammar.cpp
+    settings/settings.cpp
+    settings/settings_grammar.cpp
     card/unseen_card.cpp
     effects/docking_rules.cpp
     effects/resize_zone.cpp
@@ -35,8 +35,8 @@ set(QUORVEL_HOST_TESTS
     tests/card/card_point_test.cpp
     tests/card/game_window_notes_test.cpp
     tests/card/pick_rule_test.cpp
-    tests/card/settings_grammar_test.cpp
-    tests/card/settings_test.cpp
+    tests/settings/settings_grammar_test.cpp
+    tests/settings/settings_test.cpp
     tests/card/unseen_card_test.cpp
     tests/docking_rules/docking_rules_test.cpp
     tests/edge_resizing/resize_zone_test.cpp

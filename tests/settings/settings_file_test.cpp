@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "card/calibration_file.h"
-#include "card/settings_file.h"
+#include "calibration/calibration_file.h"
 #include "framework/files.h"
 #include "framework/handles.h"
+#include "settings/settings_file.h"
 #include "support/import_patch.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and that what is set is what the next start reads.
 #include <gtest/gtest.h>
 
-#include "card/settings_grammar.h"
+#include "settings/settings_grammar.h"
 
 namespace {
 

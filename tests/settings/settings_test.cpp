@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "card/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

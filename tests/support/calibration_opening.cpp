@@ -1,6 +1,6 @@
 #include "support/calibration_opening.h"
 
-#include "app/calibration_window.h"
+#include "calibration/calibration_window.h"
 #include "util/pumping_delay.h"
 
 HWND OpenCalibrationWindowOf(HWND owner) {

@@ -1,6 +1,6 @@
 #include "tools/practice/calibration_player.h"
 
-#include "app/calibration_window.h"
+#include "calibration/calibration_window.h"
 #include "card/owned_keys.h"
 
 namespace practice {
