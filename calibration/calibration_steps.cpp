@@ -6,6 +6,10 @@
 
 namespace {
 
+// The texts name the key and the watch's length from the constants.
+const std::string kKey = kTakePointKeyName;
+const std::string kWatchSeconds = std::to_string(CalibrationSteps::kWatchMs / 1000);
+
 constexpr char kPressWToEndTheCycle[] =
     "\r\n牌还在切换：请在游戏里按 W 结束切牌。\r\nThe cards are still cycling: press W in the game to end the cycle.";
 
@@ -47,14 +51,14 @@ std::string MissingText(const CardSearch& search) {
     switch (search.missing) {
     case CardsMissing::NotSeen: break;
     case CardsMissing::ShowingMissed:
-        return "没能分辨出三张牌：" + zh + "出现时的颜色相差太远，一个容差容不下又不认错别的牌。什么都没有保存。按 F8 重来。\r\n" +
+        return "没能分辨出三张牌：" + zh + "出现时的颜色相差太远，一个容差容不下又不认错别的牌。什么都没有保存。按 " + kKey + " 重来。\r\n" +
                "Could not tell three cards apart: " + en +
                " showed in colours too far apart for one tolerance that keeps the cards apart. Nothing was saved. "
-               "Press F8 to try again.";
+               "Press " + kKey + " to try again.";
     case CardsMissing::TakenForCard:
-        return "没能分辨出三张牌：该点上一个不是牌的颜色会被当成" + zh + "。什么都没有保存。请指向卡牌图标的中间，按 F8 重来。\r\n" +
+        return "没能分辨出三张牌：该点上一个不是牌的颜色会被当成" + zh + "。什么都没有保存。请指向卡牌图标的中间，按 " + kKey + " 重来。\r\n" +
                "Could not tell three cards apart: a colour at the point that is no card would be taken for " + en +
-               ". Nothing was saved. Point at the middle of the card icon and press F8 to try again.";
+               ". Nothing was saved. Point at the middle of the card icon and press " + kKey + " to try again.";
     }
     std::string chinese, english;
     const std::pair<CardHue, bool> cards[] = {
@@ -64,13 +68,14 @@ std::string MissingText(const CardSearch& search) {
         chinese += (chinese.empty() ? "" : "、") + CardNames(card).first;
         english += (english.empty() ? "" : ", ") + CardNames(card).second;
     }
-    return "没能分辨出三张牌，没看到：" + chinese + "。什么都没有保存。按 F8 重来。\r\n" +
-           "Could not tell three cards apart; not seen: " + english + ". Nothing was saved. Press F8 to try again.";
+    return "没能分辨出三张牌，没看到：" + chinese + "。什么都没有保存。按 " + kKey + " 重来。\r\n" +
+           "Could not tell three cards apart; not seen: " + english + ". Nothing was saved. Press " + kKey +
+           " to try again.";
 }
 
 }  // namespace
 
-CalibrationSteps::CalibrationSteps() { view_.status = "等待 F8 / Waiting for F8."; }
+CalibrationSteps::CalibrationSteps() { view_.status = "等待 " + kKey + " / Waiting for " + kKey + "."; }
 
 bool CalibrationSteps::Tick(bool keyDown, const PointerPlace& place, std::uint64_t nowMs) {
     const bool pressed = keyDown && !keyWasDown_;
@@ -100,15 +105,15 @@ bool CalibrationSteps::Sample(int watch, CardColour colour) {
 
 void CalibrationSteps::TakePoint(const PointerPlace& place, std::uint64_t nowMs) {
     if (place.where == PointerPlace::Where::Screen) {
-        view_.status = "游戏没有运行：找不到游戏客户端。请先启动游戏，再指向 W 卡牌图标按 F8。\r\n"
+        view_.status = "游戏没有运行：找不到游戏客户端。请先启动游戏，再指向 W 卡牌图标按 " + kKey + "。\r\n" +
                        "The game is not running: no game client was found. Start the game, then point at the W card "
-                       "icon and press F8.";
+                       "icon and press " + kKey + ".";
         return;
     }
     if (place.where == PointerPlace::Where::OutsideClient || place.onOwnWindow) {
-        view_.status = "指针不在游戏客户端内（或在 Quorvel 自己的窗口上）：请指向 W 卡牌图标再按 F8。\r\n"
+        view_.status = "指针不在游戏客户端内（或在 Quorvel 自己的窗口上）：请指向 W 卡牌图标再按 " + kKey + "。\r\n" +
                        "The pointer is outside the game client (or on a window of Quorvel's): point at the W card "
-                       "icon and press F8 again.";
+                       "icon and press " + kKey + " again.";
         return;
     }
     ++watch_;
@@ -122,7 +127,8 @@ void CalibrationSteps::TakePoint(const PointerPlace& place, std::uint64_t nowMs)
     watchStartMs_ = nowMs;
     view_ = {};
     view_.rows[CalibrationView::kPoint] = "位置 / Point: " + Numbers({pointX_, pointY_});
-    view_.status = "请按 W 切牌：正在观察 5 秒…\r\nPress W to cycle the cards: watching for 5 s…";
+    view_.status = "请按 W 切牌：正在观察 " + kWatchSeconds + " 秒…\r\nPress W to cycle the cards: watching for " +
+                   kWatchSeconds + " s…";
 }
 
 void CalibrationSteps::EndWatch() {
@@ -145,8 +151,9 @@ void CalibrationSteps::EndWatch() {
     view_.rows[CalibrationView::kBlue] = "蓝牌 / Blue: " + ColourNumbers(found_->blue);
     view_.rows[CalibrationView::kTolerance] = "容差 / Tolerance: " + std::to_string(found_->tolerance);
     view_.saveEnabled = true;
-    view_.status = "找到了三张牌。按“保存”写入 Quorvel.ini 并立即使用；按 F8 重来。\r\n"
-                   "Found the three cards. Save writes them to Quorvel.ini and uses them at once; F8 starts again." +
+    view_.status = "找到了三张牌。按“保存”写入 Quorvel.ini 并立即使用；按 " + kKey + " 重来。\r\n" +
+                   "Found the three cards. Save writes them to Quorvel.ini and uses them at once; " + kKey +
+                   " starts again." +
                    cycleNote;
 }
 
@@ -173,6 +180,12 @@ void CalibrationSteps::Saved(const std::optional<SettingRefusal>& notWritten, co
     view_.status = "无法写入 " + shown + whyChinese + "。这些值在本次运行中已生效；要保留它们，请把下面几行手动复制到该文件：\r\n" +
                    "Could not write " + shown + whyEnglish + ". Quorvel uses these values until it closes; to keep them, "
                    "copy these lines into that file by hand:";
+}
+
+std::string CalibrationInstructions() {
+    return "把指针移到游戏里 W 技能的卡牌图标上，按 " + kKey + "；然后按 W 切牌，Quorvel 观察 " + kWatchSeconds +
+           " 秒。\r\nPoint at the W card icon in the game and press " + kKey +
+           ", then press W to cycle the cards: Quorvel watches for " + kWatchSeconds + " s.";
 }
 
 std::string CalibrationSteps::PlaceText(const PointerPlace& place) {

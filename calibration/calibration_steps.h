@@ -86,7 +86,5 @@ private:
 
 // The window's fixed texts.
 inline constexpr char kCalibrationTitle[] = "Quorvel 校准 / Calibrate";
-inline constexpr char kCalibrationInstructions[] =
-    "把指针移到游戏里 W 技能的卡牌图标上，按 F8；然后按 W 切牌，Quorvel 观察 5 秒。\r\n"
-    "Point at the W card icon in the game and press F8, then press W to cycle the cards: Quorvel watches for 5 s.";
+std::string CalibrationInstructions();
 inline constexpr char kCalibrationSaveLabel[] = "保存 / Save";

@@ -177,7 +177,7 @@ void CalibrationWindow::OnCreate() {
     position_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 12, kRight, 44});
     colour_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 48, kRight, 66});
     HWND instructions = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 72, kRight, kStatusTop - 4});
-    SetText(instructions, Wide(kCalibrationInstructions));
+    SetText(instructions, Wide(CalibrationInstructions()));
     status_ = AddControl(L"STATIC", SS_LEFT, {12, kStatusTop, kRight, kFirstRowTop - 8});
     for (int row = 0; row < kRowCount; ++row) {
         const RECT swatch = SwatchBox(row);

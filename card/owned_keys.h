@@ -9,4 +9,5 @@
 #include "card/game_client_contract.h"
 #include "util/hotkey_state.h"
 
-inline constexpr std::uint8_t kTakePointKey = 0x77;  // F8
+inline constexpr std::uint8_t kTakePointKey = 0x77;
+inline constexpr char kTakePointKeyName[] = "F8";  // as the texts name it
