@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 
+#include "card/game_client_window.h"
 #include "card/unseen_card.h"
 #include "card/unseen_card_message.h"
 #include "framework/runtime.h"

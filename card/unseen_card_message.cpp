@@ -3,7 +3,7 @@
 #include <string>
 
 #include "card/calibrate_advice.h"
-#include "card/settings.h"
+#include "card/card_settings.h"
 
 framework::PlayerMessage UnseenCardMessage(const SampleAnswer& answer, bool samePictureOrFailed) {
     const std::string point = answer.point ? NumberListText({answer.point->x, answer.point->y}) : std::string("-");

@@ -6,6 +6,7 @@ set(QUORVEL_HOST_UNITS
     card/calibrate_advice.cpp
     card/calibration_steps.cpp
     card/card_cycle.cpp
+    card/card_settings.cpp
     card/game_window_notes.cpp
     card/pick_rule.cpp
     card/settings.cpp
