@@ -10,6 +10,7 @@
 #include "card/calibration_steps.h"
 #include "card/card_sampler.h"
 #include "card/followed_cycle.h"
+#include "card/game_client_window.h"
 #include "card/game_window_notes.h"
 #include "card/settings.h"
 #include "card/settings_file.h"
@@ -89,8 +90,9 @@ Pointer LocatePointer() {
         ScreenToClient(client, &point);
         RECT area{};
         GetClientRect(client, &area);
-        pointer.place.where = PointInClient(point, {area.right, area.bottom}) ? PointerPlace::Where::InClient
-                                                                               : PointerPlace::Where::OutsideClient;
+        pointer.place.where = PointInClient(game_client::ClientPoint{point.x, point.y}, {area.right, area.bottom})
+                                  ? PointerPlace::Where::InClient
+                                  : PointerPlace::Where::OutsideClient;
     }
     pointer.place.x = point.x;
     pointer.place.y = point.y;
@@ -152,6 +154,7 @@ LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY:
+        FollowCalibration(false);
         ticks_.Stop();
         PostQuitMessage(0);
         return 0;
@@ -168,6 +171,7 @@ HWND CalibrationWindow::AddControl(const wchar_t* className, DWORD style, RECT b
 }
 
 void CalibrationWindow::OnCreate() {
+    FollowCalibration(true);
     openCalibration = window();
     // Two lines for the position: "(游戏客户端外 / outside the game client)" does not fit beside it.
     position_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 12, kRight, 44});

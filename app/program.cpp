@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "card/card_pick.h"
+#include "card/game_client_window.h"
 #include "effects/edge_resizing.h"
 #include "effects/effects.h"
 #include "effects/typing.h"
@@ -22,6 +23,8 @@ constexpr DWORD kLongestHoldMs = 200;
 
 std::int32_t ProgramEntry() {
     framework::Initialise();
+    // The player is in the game: a message waits beneath it rather than taking the game's foreground.
+    framework::KeepForegroundFor([](HWND window) { return window == FindGameClient(); });
     CreateModuleObjects();
     framework::SetExitRoutine(ReleaseModuleObjects);
     CreateMainWindow();

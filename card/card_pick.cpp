@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "card/card_settings.h"
 #include "card/followed_cycle.h"
-#include "card/settings.h"
 #include "framework/handles.h"
 #include "util/window_helpers.h"
 
@@ -49,6 +49,11 @@ void StartPick(CardPick pick) {
     Watch& own = WatchOf(pick);
     for (Watch& other : watches) {
         if (&other != &own) framework::SetTimerPeriod(other.timer, kStopped);
+    }
+    // A cycle the tool may not see: a W or a watch of its own could lock whatever shows.
+    if (!start.armsWatch) {
+        framework::SetTimerPeriod(own.timer, kStopped);
+        return;
     }
     if (start.pressW) PressStartW(start.watched);
     if (ticket != latestStart.load()) return;

@@ -3,12 +3,15 @@
 # Paths are relative to the project's root.
 set(QUORVEL_HOST_UNITS
     card/calibration.cpp
+    card/calibrate_advice.cpp
     card/calibration_steps.cpp
     card/card_cycle.cpp
+    card/card_settings.cpp
     card/game_window_notes.cpp
     card/pick_rule.cpp
     card/settings.cpp
     card/settings_grammar.cpp
+    card/unseen_card.cpp
     effects/docking_rules.cpp
     effects/resize_zone.cpp
     effects/typewriter_piece.cpp
@@ -29,11 +32,14 @@ set(QUORVEL_HOST_UNITS
 set(QUORVEL_HOST_TESTS
     tests/calibration/finder_test.cpp
     tests/calibration/steps_test.cpp
+    tests/card/calibrate_advice_test.cpp
     tests/card/card_cycle_test.cpp
+    tests/card/card_point_test.cpp
     tests/card/game_window_notes_test.cpp
     tests/card/pick_rule_test.cpp
     tests/card/settings_grammar_test.cpp
     tests/card/settings_test.cpp
+    tests/card/unseen_card_test.cpp
     tests/docking_rules/docking_rules_test.cpp
     tests/edge_resizing/resize_zone_test.cpp
     tests/events/mouse_coordinates_test.cpp
