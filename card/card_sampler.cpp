@@ -100,7 +100,7 @@ void SampleCardColor() {
     const std::uint32_t round = releases;
     SamplerThread().Ask([request, round, read]() -> framework::WorkerThread::Answer {
         SampleAnswer answer = LocateCardPoint(request);
-        NoteGameWindow(answer.window, answer.client, answer.point);
+        NoteGameWindow(answer.window, answer.client, answer.point, answer.pointFromSettings);
         if (!read) return nullptr;
         ReadCardPointOf(answer);
         return [answer, round] {

@@ -4,12 +4,11 @@
 set(QUORVEL_HOST_UNITS
     calibration/calibration.cpp
     calibration/calibration_steps.cpp
+    card/calibrate_advice.cpp
     card/card_cycle.cpp
     card/card_settings.cpp
     card/game_window_notes.cpp
     card/pick_rule.cpp
-    settings/settings.cpp
-    settings/settings_grammar.cpp
     card/unseen_card.cpp
     effects/docking_rules.cpp
     effects/resize_zone.cpp
@@ -17,6 +16,8 @@ set(QUORVEL_HOST_UNITS
     events/mouse_coordinates.cpp
     framework/full_width.cpp
     framework/long_path.cpp
+    settings/settings.cpp
+    settings/settings_grammar.cpp
     skin/library/frame_layout.cpp
     skin/library/palettes.cpp
     skin/library/skin_format.cpp
@@ -31,12 +32,11 @@ set(QUORVEL_HOST_UNITS
 set(QUORVEL_HOST_TESTS
     tests/calibration/finder_test.cpp
     tests/calibration/steps_test.cpp
+    tests/card/calibrate_advice_test.cpp
     tests/card/card_cycle_test.cpp
     tests/card/card_point_test.cpp
     tests/card/game_window_notes_test.cpp
     tests/card/pick_rule_test.cpp
-    tests/settings/settings_grammar_test.cpp
-    tests/settings/settings_test.cpp
     tests/card/unseen_card_test.cpp
     tests/docking_rules/docking_rules_test.cpp
     tests/edge_resizing/resize_zone_test.cpp
@@ -47,6 +47,8 @@ set(QUORVEL_HOST_TESTS
     tests/practice/log_test.cpp
     tests/practice/options_test.cpp
     tests/practice/texts_test.cpp
+    tests/settings/settings_grammar_test.cpp
+    tests/settings/settings_test.cpp
     tests/skin/format_corrupt_test.cpp
     tests/skin/layout_test.cpp
     tests/typing/width_test.cpp
