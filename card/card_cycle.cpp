@@ -78,3 +78,22 @@ std::optional<std::uint32_t> ClockLockAt(CardPick pick, std::uint32_t sinceStart
     }
     return std::nullopt;
 }
+
+CycleSight AfterSight(CycleSight sight, CardPick card, std::uint32_t sinceStartMs) {
+    const auto at = static_cast<std::int32_t>(sinceStartMs);
+    const auto slack = static_cast<std::int32_t>(kSampleSlackMs);
+    if (sight.contradicted) return sight;
+    if (!sight.seen) {
+        if (card == CardPick::Blue) return sight;
+        sight.seen = true;
+        sight.screenLagMs = at - TurnOf(card) * static_cast<std::int32_t>(game_client::kCardTurnMs);
+        sight.contradicted = sight.screenLagMs < -slack;
+        return sight;
+    }
+    const std::int32_t onTheClock = at - sight.screenLagMs;
+    // Past the cycle's end on the screen, the slot shows no card.
+    if (onTheClock + slack >= static_cast<std::int32_t>(game_client::kCardCycleMs)) return sight;
+    const auto cardAt = [](std::int32_t ms) { return ClockCardAt(static_cast<std::uint32_t>(ms < 0 ? 0 : ms)); };
+    sight.contradicted = card != cardAt(onTheClock - slack) && card != cardAt(onTheClock + slack);
+    return sight;
+}

@@ -71,6 +71,7 @@ void SampleCardColor() {
     SamplerThread().Ask([x, y, round, read]() -> framework::WorkerThread::Answer {
         const HWND client = FindGameClient();
         NoteGameWindow(client, {x, y});
+        FollowGameWindow(client);
         if (!read) return nullptr;
         const CardColour sample = ReadClientPoint(client, x, y).value_or(kUnreadableColour);
         return [sample, round] {

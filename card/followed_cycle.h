@@ -35,9 +35,18 @@ std::optional<std::uint16_t> UnendedCycleNumber();
 void PressStartW(WatchedCycle started);
 void PressLockW();
 
-// The sampler's latest sample: yellow or red shows that the running cycle's cast was real (UI thread).
+// The sampler's latest sample: yellow or red shows that the running cycle's cast was real, and the
+// cards it shows are checked against the cycle's clock (UI thread).
 void FollowCycleBySample(const CardSample& sample, const CardSettings& settings);
+// Whether the screen has shown a card where that cycle's clock puts another (UI thread): the clock
+// is wrong for it (a W that went unseen, say), so nothing is locked by it.
+bool WatchedCycleContradicted(WatchedCycle watched);
+
+// The game client the sampler's tick found (0: none; the sampler's thread): a cycle belongs to its
+// game window, so when that goes or another takes its place the running cycle ends.
+void FollowGameWindow(HWND client);
 
 // The W key's hotkey callback, called inside the poll: a W that the player presses with the game
-// client in front starts or ends a cycle, as Quorvel's own do.
+// client in front starts or ends a cycle, as Quorvel's own do. Quorvel's own W is asked about again
+// while it is held: a W still down after it is the player's.
 DWORD WINAPI FollowWKeyDown(void* hotkeyId);
