@@ -89,8 +89,9 @@ Pointer LocatePointer() {
         ScreenToClient(client, &point);
         RECT area{};
         GetClientRect(client, &area);
-        pointer.place.where = PointInClient(point, {area.right, area.bottom}) ? PointerPlace::Where::InClient
-                                                                               : PointerPlace::Where::OutsideClient;
+        pointer.place.where = PointInClient(game_client::ClientPoint{point.x, point.y}, {area.right, area.bottom})
+                                  ? PointerPlace::Where::InClient
+                                  : PointerPlace::Where::OutsideClient;
     }
     pointer.place.x = point.x;
     pointer.place.y = point.y;
@@ -101,6 +102,8 @@ Pointer LocatePointer() {
 // Set from the open's start until the player closes the window: a second open in between brings the
 // one forward instead of making another, and one after the close makes a new one while the old goes.
 std::atomic<bool> calibrationOpen{false};
+// The open one, from its creation until the player closes it.
+std::atomic<HWND> openCalibration{nullptr};
 
 class CalibrationWindow : public framework::WindowObject<CalibrationWindow> {
 public:
@@ -110,6 +113,7 @@ private:
     friend class framework::WindowObject<CalibrationWindow>;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCreate();
+    void OnClose();
     void OnTick();
     void OnCommand(int id);
     void Paint(HDC dc);
@@ -147,11 +151,9 @@ LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
-    case WM_CLOSE:
-        calibrationOpen = false;
-        DestroyWindow(window());
-        return 0;
+    case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY:
+        FollowCalibration(false);
         ticks_.Stop();
         PostQuitMessage(0);
         return 0;
@@ -168,6 +170,8 @@ HWND CalibrationWindow::AddControl(const wchar_t* className, DWORD style, RECT b
 }
 
 void CalibrationWindow::OnCreate() {
+    FollowCalibration(true);
+    openCalibration = window();
     // Two lines for the position: "(游戏客户端外 / outside the game client)" does not fit beside it.
     position_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 12, kRight, 44});
     colour_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 48, kRight, 66});
@@ -188,6 +192,13 @@ void CalibrationWindow::OnCreate() {
     ShowWindow(copyBox_, SW_HIDE);
     Show();
     ticks_.Start(window(), kTickTimer, kTickMs);
+}
+
+void CalibrationWindow::OnClose() {
+    HWND self = window();
+    openCalibration.compare_exchange_strong(self, nullptr);
+    calibrationOpen = false;
+    DestroyWindow(window());
 }
 
 void CalibrationWindow::SetText(HWND control, const std::wstring& text) {
@@ -343,12 +354,8 @@ void OpenCalibrationWindow(HWND owner, const std::wstring& iniPath) {
     framework::WindowObject<CalibrationWindow>::RegisterPlainClass(kCalibrationWindowClass,
                                                                    {.background = GetSysColorBrush(COLOR_BTNFACE)});
     if (calibrationOpen.exchange(true)) {
-        // One at a time: choosing the entry again brings it forward.
-        for (HWND open = nullptr; (open = FindWindowExW(nullptr, open, kCalibrationWindowClass, nullptr));) {
-            DWORD processId = 0;
-            GetWindowThreadProcessId(open, &processId);
-            if (processId == GetCurrentProcessId() && IsWindowVisible(open)) SetForegroundWindow(open);
-        }
+        // One at a time: choosing the entry again brings it forward (once it is made).
+        if (HWND open = openCalibration.load()) SetForegroundWindow(open);
         return;
     }
     if (!framework::StartWorker(RunCalibrationWindow, std::make_unique<Opening>(Opening{owner, iniPath})))

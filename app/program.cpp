@@ -22,6 +22,8 @@ constexpr DWORD kLongestHoldMs = 200;
 
 std::int32_t ProgramEntry() {
     framework::Initialise();
+    // The player is in the game: a message waits beneath it rather than taking the game's foreground.
+    framework::KeepForegroundFor([](HWND window) { return window == FindGameClient(); });
     CreateModuleObjects();
     framework::SetExitRoutine(ReleaseModuleObjects);
     CreateMainWindow();

@@ -46,8 +46,6 @@ Outcome Run(int jitter, std::optional<int> rounds) {
     std::optional<practice::RunningTool> tool = practice::StartTool(folder.path());
     std::optional<practice::PracticeClient> client = practice::StartPracticeClient(kCycleMs, log.path(), look);
     if (!tool || !client) return Said("the tool or the client did not start");
-    // Uncalibrated, the tool names its 1600 x 900 point as outside this client; the player reads it.
-    if (practice::ReadAndCloseMessageBox(tool->process.id(), 5000).empty()) return Said("no word of the point");
     practice::CalibrationPlayer player(*tool, *client);
     if (!player.Open() || !player.TakePoint(kCardPoint) || !player.Watch(rounds)) return Said(player.error());
     if (!rounds) practice::PressKey('W');

@@ -258,7 +258,7 @@ private:
         }
         practice::Wait(1000);  // it comes to the front as the system gets round to it
         practice::BringToForeground(client_->window);
-        POINT card{game_client::kCardPointX, game_client::kCardPointY};
+        POINT card{practice::PracticeLook{}.pointX, practice::PracticeLook{}.pointY};
         ClientToScreen(client_->window, &card);
         SetCursorPos(card.x, card.y);
         practice::Wait(500);

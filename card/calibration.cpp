@@ -184,8 +184,7 @@ bool CardsStillCycling(const std::vector<CardColour>& samples) {
 }
 
 CardSettings Calibrated(CardSettings settings, const CardCalibration& calibration) {
-    settings.pointX = calibration.pointX;
-    settings.pointY = calibration.pointY;
+    settings.point = game_client::ClientPoint{calibration.pointX, calibration.pointY};
     settings.yellow = calibration.cards.yellow;
     settings.red = calibration.cards.red;
     settings.tolerance = calibration.cards.tolerance;

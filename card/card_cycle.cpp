@@ -28,23 +28,57 @@ bool CycleRuns(const CardCycle& cycle, std::uint32_t nowMs) {
            (cycle.showedACard || nowMs - cycle.startMs < CastShowsACardWithinMs(ActiveLockMode()));
 }
 
-CardCycle AfterWDown(CardCycle cycle, std::uint32_t nowMs) {
+bool CycleUnseen(const CardCycle& cycle, std::uint32_t nowMs) {
+    const std::uint32_t ageMs = nowMs - cycle.startMs;
+    if (ageMs >= game_client::kCardCycleMs || cycle.pointProven || cycle.calibrating) return false;
+    return cycle.unseen ||
+           (cycle.running && !cycle.showedACard && ageMs >= CastShowsACardWithinMs(ActiveLockMode()));
+}
+
+CardCycle AfterWDown(CardCycle cycle, std::uint32_t nowMs, bool calibrating) {
+    if (!calibrating && CycleUnseen(cycle, nowMs)) {
+        // It locked the cycle not seen, or cast one: either way the wait runs from this W.
+        cycle.startMs = nowMs;
+        cycle.running = false;
+        cycle.unseen = true;
+        return cycle;
+    }
     if (CycleRuns(cycle, nowMs)) {
         cycle.running = false;
         return cycle;
     }
-    return {nowMs, static_cast<std::uint16_t>(cycle.number + 1), true, false};
+    CardCycle started;
+    started.startMs = nowMs;
+    started.number = static_cast<std::uint16_t>(cycle.number + 1);
+    started.running = true;
+    started.pointProven = cycle.pointProven;
+    started.calibrating = calibrating;
+    return started;
 }
 
 CardCycle AfterSample(CardCycle cycle, std::uint32_t nowMs, bool yellowOrRedShows) {
-    if (yellowOrRedShows && CycleRuns(cycle, nowMs)) cycle.showedACard = true;
+    if (!CycleRuns(cycle, nowMs)) return cycle;
+    if (!yellowOrRedShows) {
+        cycle.showedAnotherColour = true;
+        return cycle;
+    }
+    // A HUD pixel that is yellow or red whatever the cycle does proves nothing: the change does.
+    if (cycle.showedAnotherColour) cycle.pointProven = true;
+    cycle.showedACard = true;
     return cycle;
 }
 
-PickStart StartOfPick(CardCycle cycle, std::uint32_t nowMs, bool gameClientInFront) {
+CardCycle WithPointUnproven(CardCycle cycle) {
+    cycle.pointProven = false;
+    return cycle;
+}
+
+PickStart StartOfPick(CardCycle cycle, std::uint32_t nowMs, bool gameClientInFront, bool calibrating) {
+    if (!calibrating && CycleUnseen(cycle, nowMs)) return {false, kNoCycle, cycle, false};
     if (CycleRuns(cycle, nowMs)) return {false, cycle.number, cycle};
     if (!gameClientInFront) return {true, kNoCycle, cycle};
-    const CardCycle started = AfterWDown(cycle, nowMs);
+    CardCycle started = AfterWDown(cycle, nowMs, calibrating);
+    started.startedByPick = true;
     return {true, started.number, started};
 }
 

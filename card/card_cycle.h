@@ -12,6 +12,15 @@ struct CardCycle {
     std::uint16_t number = 0;   // of the latest cycle started: a watch knows its own by it
     bool running = false;       // until W ends it; its time is judged by CycleRuns
     bool showedACard = false;   // yellow or red has shown since its start: the cast was real
+    // A sample of this cycle showed neither yellow nor red: yellow or red after it proves the point.
+    bool showedAnotherColour = false;
+    // The card point has changed to yellow or red within one cycle at this game window, client size
+    // and settings; kept from cycle to cycle until one of them changes (WithPointUnproven).
+    bool pointProven = false;
+    // A W came while no card had been seen: from startMs, that W's time, the cycle may run unseen.
+    bool unseen = false;
+    bool startedByPick = false;  // its W was a pick's
+    bool calibrating = false;    // it started while the calibration window was open: its watch is the calibration's
 };
 
 // Started, not ended by W and younger than the game's cycle: how long a cycle runs whose cards were
@@ -20,11 +29,19 @@ bool CycleUnended(const CardCycle& cycle, std::uint32_t nowMs);
 // Unended and, until yellow or red has shown, younger than a cast needs to show one (a W on
 // cooldown casts nothing): CastShowsACardWithinMs of the active lock mode.
 bool CycleRuns(const CardCycle& cycle, std::uint32_t nowMs);
-// A W that went down while the game client was in front: it starts a cycle when none runs and
-// locks a card, which ends the cycle, when one does.
-CardCycle AfterWDown(CardCycle cycle, std::uint32_t nowMs);
-// A sample of the card point; yellow or red there shows the running cycle is real.
+// At a point not proven, a start after which no card has shown within a cast's time may be a cycle the
+// tool cannot see rather than a W on cooldown: until the game's cycle time after the last W (a pick's
+// or the player's), a pick presses no W, since one inside a running cycle would lock whatever shows.
+bool CycleUnseen(const CardCycle& cycle, std::uint32_t nowMs);
+// A W that went down while the game client was in front: it starts a cycle when none runs and locks a
+// card, which ends the cycle, when one does; while the cycle is unseen it starts the wait again. While
+// the calibration window is open, a silence is read as a W on cooldown, as where the point is proven.
+CardCycle AfterWDown(CardCycle cycle, std::uint32_t nowMs, bool calibrating);
+// A sample of the card point in the running cycle: yellow or red there shows the cast is real, and,
+// after another colour in the same cycle, proves the point.
 CardCycle AfterSample(CardCycle cycle, std::uint32_t nowMs, bool yellowOrRedShows);
+// A new game window, client size or settings: the point is to be proven again.
+CardCycle WithPointUnproven(CardCycle cycle);
 
 // The cycle a watch is armed for; a watch whose W went to another window is armed for none.
 using WatchedCycle = std::int32_t;
@@ -34,10 +51,12 @@ struct PickStart {
     bool pressW = false;
     WatchedCycle watched = kNoCycle;
     CardCycle cycle;  // as it is after the start
+    bool armsWatch = true;
 };
 // A pick key. Inside a running cycle it presses no W (that W would lock whatever shows) and watches
-// that cycle. Outside one it presses W, which starts a cycle when the game client is in front.
-PickStart StartOfPick(CardCycle cycle, std::uint32_t nowMs, bool gameClientInFront);
+// that cycle. Outside one it presses W, which starts a cycle when the game client is in front. While
+// the cycle is unseen it presses nothing and watches nothing.
+PickStart StartOfPick(CardCycle cycle, std::uint32_t nowMs, bool gameClientInFront, bool calibrating);
 // A watch ends with the cycle it was armed for, so it never locks the next one; a watch armed for
 // none goes on.
 bool WatchGoesOn(const CardCycle& cycle, WatchedCycle watched, std::uint32_t nowMs);

@@ -51,6 +51,11 @@ void StartPick(CardPick pick) {
     for (Watch& other : watches) {
         if (&other != &own) framework::SetTimerPeriod(other.timer, kStopped);
     }
+    // A cycle the tool may not see: a W or a watch of its own could lock whatever shows.
+    if (!start.armsWatch) {
+        framework::SetTimerPeriod(own.timer, kStopped);
+        return;
+    }
     if (start.pressW) PressStartW(start.watched);
     if (ticket != latestStart.load()) return;
     own.armedAtMs.store(GetTickCount64());

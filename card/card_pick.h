@@ -19,7 +19,8 @@ void UseWatchTimers(const WatchTimers& timers);
 // Hotkey callbacks (new thread per press): disarm the other two watches (the latest key is the
 // player's intent) and arm the pick's watch timer at 100 ms for the running card cycle. Inside a
 // cycle they press no W, since that W would lock whatever shows; outside one they press W first,
-// which starts a cycle when the game client is in front.
+// which starts a cycle when the game client is in front. While a cycle may run unseen (no card shown at
+// a point not proven) they press nothing and arm nothing.
 DWORD WINAPI StartYellowPick(void* hotkeyId);
 DWORD WINAPI StartRedPick(void* hotkeyId);
 DWORD WINAPI StartBluePick(void* hotkeyId);

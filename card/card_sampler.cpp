@@ -17,6 +17,8 @@ std::optional<CardColour> currentSample;
 
 namespace {
 
+SampleAnswer lastAnswer;
+
 constexpr std::int32_t kUnreadable = -1;  // ReadPixelColor's mode 0 for the invalid colour
 
 std::string_view TextOrEmpty(const std::optional<framework::Text>& text) {
@@ -35,13 +37,22 @@ framework::WorkerThread& SamplerThread() {
     return *worker;
 }
 
-void PublishSample(CardColour sample) {
+void PublishSample(const SampleAnswer& answer) {
+    const CardColour sample = answer.colour;
     redText = framework::DecimalText(sample.red);
     greenText = framework::DecimalText(sample.green);
     blueText = framework::DecimalText(sample.blue);
     BuildCardSignature();
     currentSample = sample;
-    FollowCycleBySample(LastSample(), ActiveSettings());
+    lastAnswer = answer;
+    FollowCycleBySample(LastSample(), ActiveSettings(), answer);
+}
+
+SIZE ClientSize(HWND window) {
+    RECT client{};
+    // A minimised client has no size to work a point out from or judge one by.
+    if (!window || IsIconic(window) || !GetClientRect(window, &client)) return {0, 0};
+    return {client.right - client.left, client.bottom - client.top};
 }
 
 }  // namespace
@@ -52,6 +63,29 @@ HWND FindGameClient() {
 
 std::optional<CardColour> ReadCardPoint(std::int32_t x, std::int32_t y) {
     return ReadClientPoint(FindGameClient(), x, y);
+}
+
+std::optional<game_client::ClientPoint> CardPointFor(const SampleRequest& request, HWND client, SIZE size) {
+    if (request.settingsPoint) return request.settingsPoint;
+    if (!client) return game_client::ClientPoint{game_client::kCardPointX, game_client::kCardPointY};
+    return game_client::CardPointInClient(size.cx, size.cy);
+}
+
+SampleAnswer LocateCardPoint(const SampleRequest& request) {
+    SampleAnswer answer;
+    answer.window = FindGameClient();
+    answer.client = ClientSize(answer.window);
+    answer.point = CardPointFor(request, answer.window, answer.client);
+    answer.pointFromSettings = request.settingsPoint.has_value();
+    return answer;
+}
+
+void ReadCardPointOf(SampleAnswer& answer) {
+    if (!answer.point) return;
+    if (const auto colour = ReadClientPoint(answer.window, answer.point->x, answer.point->y)) {
+        answer.colour = *colour;
+        answer.readFailed = false;
+    }
 }
 
 std::optional<CardColour> ReadClientPoint(HWND client, std::int32_t x, std::int32_t y) {
@@ -65,17 +99,16 @@ void SampleCardColor() {
     const bool read = sampleReaders && sampleReaders();
     if (!read && currentSignature) ReleaseSamplerTexts();
     // The point goes with the request: the sampler's thread never reads the settings.
-    const CardSettings& settings = ActiveSettings();
-    const std::int32_t x = settings.pointX, y = settings.pointY;
+    const SampleRequest request{ActiveSettings().point};
     const std::uint32_t round = releases;
-    SamplerThread().Ask([x, y, round, read]() -> framework::WorkerThread::Answer {
-        const HWND client = FindGameClient();
-        NoteGameWindow(client, {x, y});
-        FollowGameWindow(client);
+    SamplerThread().Ask([request, round, read]() -> framework::WorkerThread::Answer {
+        SampleAnswer answer = LocateCardPoint(request);
+        NoteGameWindow(answer.window, answer.client, answer.point);
+        FollowGameWindow(answer.window);
         if (!read) return nullptr;
-        const CardColour sample = ReadClientPoint(client, x, y).value_or(kUnreadableColour);
-        return [sample, round] {
-            if (round == releases) PublishSample(sample);
+        ReadCardPointOf(answer);
+        return [answer, round] {
+            if (round == releases) PublishSample(answer);
         };
     });
 }
@@ -92,9 +125,12 @@ void BuildCardSignature() {
 
 CardSample LastSample() { return {TextOrEmpty(currentSignature), currentSample}; }
 
+const SampleAnswer& LastSampleAnswer() { return lastAnswer; }
+
 void ReleaseSamplerTexts() {
     ++releases;
     currentSample.reset();
+    lastAnswer = {};
     currentSignature.reset();
     redText.reset();
     greenText.reset();

@@ -5,8 +5,9 @@
 // Thread contract: the screen is read on the sampler's own thread (framework/worker_thread.h),
 // since a read waits about 20 ms for the compositor on a Windows desktop and the UI thread must go on
 // polling the keys every 10 ms. Each tick of 时钟5 on the UI thread asks for one sample, handing the
-// card point along; the finished sample comes back to the UI thread as a whole, which writes the
-// texts below there. So the texts are written and read on the UI thread only and the watches always
+// settings' card point along (or none); the sampler's thread looks the client up, takes its size and
+// the point for it, and reads; the finished sample comes back to the UI thread as a whole, which
+// writes the texts below there. So the texts are written and read on the UI thread only and the watches always
 // see a complete sample; a sample is published one read after its tick (at most one waits behind a
 // slow read: a newer tick's request replaces an older one still waiting).
 
@@ -35,6 +36,29 @@ inline constexpr CardColour kUnreadableColour{255, 255, 255};
 // The game client's top-level window; 0 when it is not running.
 HWND FindGameClient();
 
+// What the sampler's thread is asked for: a read at the settings' point, or, with none, at the point
+// the client's size gives.
+struct SampleRequest {
+    std::optional<game_client::ClientPoint> settingsPoint;
+};
+// What it found: the game client's window (0: none) and its client's size (0 x 0 with no client or a
+// minimised one), the point read (the screen's contract point with no client; none where the client
+// gives none), whether that point is the settings', and the colour, white when the read failed.
+struct SampleAnswer {
+    HWND window = nullptr;
+    SIZE client{0, 0};
+    std::optional<game_client::ClientPoint> point;
+    bool pointFromSettings = false;
+    CardColour colour = kUnreadableColour;
+    bool readFailed = true;
+};
+// One lookup of the client and one look at its size, the point for it, and no read yet (any thread).
+SampleAnswer LocateCardPoint(const SampleRequest& request);
+// One read of the screen at the point located (any thread); a failed one leaves the answer white.
+void ReadCardPointOf(SampleAnswer& answer);
+// The point read in a client of that size (0: no client, read on the screen).
+std::optional<game_client::ClientPoint> CardPointFor(const SampleRequest& request, HWND client, SIZE size);
+
 // The pixel at (x, y) of the game client's client area (the screen point itself when there is no
 // client): one lookup of the client and one read of the screen, so the three channels are of one
 // moment. None when the pixel cannot be read (off every screen, the client minimised). Any thread.
@@ -56,8 +80,9 @@ void UseSampleReaders(bool (*anyReader)());
 // finds one as fresh as a running sampler's.
 void SampleForNewReader();
 void BuildCardSignature();
-// The signature and the channels as they stand (UI thread).
+// The signature and the channels as they stand, and the whole of the last answer (UI thread).
 CardSample LastSample();
+const SampleAnswer& LastSampleAnswer();
 
 // Frees the sampler's texts that are set (UI thread); a sample asked before is not published after.
 void ReleaseSamplerTexts();

@@ -1,19 +1,47 @@
 #include "card/followed_cycle.h"
 
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 
 #include "card/card_sampler.h"
+#include "card/unseen_card.h"
+#include "card/unseen_card_message.h"
+#include "framework/runtime.h"
 #include "util/hotkeys.h"
 #include "util/press_key.h"
 
 namespace {
 
-// Held as its bytes: an atomic of a plain 64-bit value is lock-free with every compiler we build with.
-std::atomic<std::uint64_t> cardCycle{std::bit_cast<std::uint64_t>(CardCycle{})};
+// The cycle's fields packed into 64 bits, whose atomic is lock-free with every compiler we build with.
+std::uint64_t Packed(const CardCycle& cycle) {
+    const bool flags[] = {cycle.running,     cycle.showedACard, cycle.showedAnotherColour, cycle.pointProven,
+                          cycle.unseen,      cycle.startedByPick, cycle.calibrating};
+    std::uint64_t packed = cycle.startMs | static_cast<std::uint64_t>(cycle.number) << 32;
+    for (int bit = 0; bit < static_cast<int>(std::size(flags)); ++bit)
+        packed |= static_cast<std::uint64_t>(flags[bit]) << (48 + bit);
+    return packed;
+}
+
+CardCycle Unpacked(std::uint64_t packed) {
+    const auto flag = [packed](int bit) { return ((packed >> (48 + bit)) & 1) != 0; };
+    CardCycle cycle;
+    cycle.startMs = static_cast<std::uint32_t>(packed);
+    cycle.number = static_cast<std::uint16_t>(packed >> 32);
+    cycle.running = flag(0);
+    cycle.showedACard = flag(1);
+    cycle.showedAnotherColour = flag(2);
+    cycle.pointProven = flag(3);
+    cycle.unseen = flag(4);
+    cycle.startedByPick = flag(5);
+    cycle.calibrating = flag(6);
+    return cycle;
+}
+
+std::atomic<std::uint64_t> cardCycle{Packed(CardCycle{})};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+std::atomic<bool> calibrationWindowOpen{false};
 // Whether Quorvel's own W is held, and when its latest up went out (GetTickCount64): the W key's poll
 // sees its down and must not count it again, but only while it is held, so that the player's W right
 // after it counts. A poll that read the key just before the up may judge just after it: for one poll
@@ -41,17 +69,33 @@ HWND GameClientInFront() {
 template <typename Change>
 void ChangeCycle(Change change) {
     std::uint64_t seen = cardCycle.load();
-    while (!cardCycle.compare_exchange_weak(seen, std::bit_cast<std::uint64_t>(change(std::bit_cast<CardCycle>(seen))))) {
+    while (!cardCycle.compare_exchange_weak(seen, Packed(change(Unpacked(seen))))) {
     }
 }
 
-CardCycle CurrentCycle() { return std::bit_cast<CardCycle>(cardCycle.load()); }
+CardCycle CurrentCycle() { return Unpacked(cardCycle.load()); }
 
 void CountWDown() {
     const HWND client = GameClientInFront();
     if (!client) return;
     cycleWindow.store(client);
-    ChangeCycle([](CardCycle seen) { return AfterWDown(seen, NowMs()); });
+    const bool calibrating = calibrationWindowOpen.load();
+    ChangeCycle([calibrating](CardCycle seen) { return AfterWDown(seen, NowMs(), calibrating); });
+}
+
+// Where the point was last sampled (UI thread's): the proof holds for one game window, client size
+// and settings.
+struct ProofPlace {
+    HWND window = nullptr;
+    SIZE client{0, 0};
+    CardSettings settings;
+};
+ProofPlace proofPlace;
+UnseenCardNotes unseenCardNotes;
+
+bool SamePlace(const ProofPlace& place, const SampleAnswer& answer, const CardSettings& settings) {
+    return place.window == answer.window && place.client.cx == answer.client.cx &&
+           place.client.cy == answer.client.cy && place.settings == settings;
 }
 
 void PressOwnW(const std::function<void(std::uint64_t)>& downSent = [](std::uint64_t) {}) {
@@ -73,15 +117,16 @@ PickStart StartOfPickNow() {
     const HWND client = GameClientInFront();
     if (client) cycleWindow.store(client);
     const bool gameClientInFront = client != nullptr;
+    const bool calibrating = calibrationWindowOpen.load();
     PickStart start;
     ChangeCycle([&](CardCycle seen) {
-        start = StartOfPick(seen, NowMs(), gameClientInFront);
+        start = StartOfPick(seen, NowMs(), gameClientInFront, calibrating);
         return start.cycle;
     });
     return start;
 }
 
-bool CycleFollowedNow() { return CycleRuns(CurrentCycle(), NowMs()); }
+bool CycleFollowedNow() { return CycleRuns(CurrentCycle(), NowMs()) || unseenCardNotes.AwaitsASample(); }
 
 bool WatchedCycleGoesOn(WatchedCycle watched) { return WatchGoesOn(CurrentCycle(), watched, NowMs()); }
 
@@ -113,11 +158,23 @@ void PressLockW() {
     PressOwnW();
 }
 
-void FollowCycleBySample(const CardSample& sample, const CardSettings& settings) {
+void FollowCycleBySample(const CardSample& sample, const CardSettings& settings, const SampleAnswer& answer) {
+    // No client, or a minimised one, says nothing of where the point was proven.
+    const bool placed = answer.window && answer.client.cx > 0 && answer.client.cy > 0;
+    if (placed && !SamePlace(proofPlace, answer, settings)) {
+        proofPlace = {answer.window, answer.client, settings};
+        ChangeCycle(WithPointUnproven);
+    }
     const bool yellowOrRed = !PickRuleHolds(CardPick::Blue, sample, settings);
-    ChangeCycle([yellowOrRed](CardCycle seen) { return AfterSample(seen, NowMs(), yellowOrRed); });
-    const CardCycle cycle = CurrentCycle();
     const std::uint32_t now = NowMs();
+    ChangeCycle([yellowOrRed, now](CardCycle seen) { return AfterSample(seen, now, yellowOrRed); });
+
+    const UnseenCardNotes::Sample seen{reinterpret_cast<std::uintptr_t>(answer.window), answer.client,
+                                       answer.readFailed ? std::nullopt : std::optional<CardColour>(answer.colour)};
+    if (const auto news = unseenCardNotes.Note(CurrentCycle(), now, seen, calibrationWindowOpen.load()))
+        framework::ShowPlayerMessage(UnseenCardMessage(answer, news->samePictureOrFailed));
+
+    const CardCycle cycle = CurrentCycle();
     if (!CycleRuns(cycle, now)) return;
     if (sight.number != cycle.number) sight = CycleSight{cycle.number};
     const CardPick card = PickRuleHolds(CardPick::Yellow, sample, settings) ? CardPick::Yellow
@@ -136,6 +193,8 @@ void FollowGameWindow(HWND client) {
         return seen;
     });
 }
+
+void FollowCalibration(bool open) { calibrationWindowOpen.store(open); }
 
 DWORD WINAPI FollowWKeyDown(void*) {
     const std::uint64_t ownUp = ownWUpAtMs.load();

@@ -9,13 +9,15 @@
 #include <optional>
 
 #include "card/card_cycle.h"
+#include "card/card_sampler.h"
 #include "card/pick_rule.h"
 #include "card/settings.h"
 
 // A pick key: whether it presses W and which cycle its watch is for. A W it presses is counted in
 // the cycle now, before it goes down, so that a key pressed meanwhile finds the cycle running.
 PickStart StartOfPickNow();
-// Whether a cycle runs now: its casts and its end are followed by the samples.
+// Whether a cycle runs now, or a pick's cycle whose silence is still to be judged: its casts, its end
+// and its silence are followed by the samples.
 bool CycleFollowedNow();
 // Whether a watch armed for that cycle still watches.
 bool WatchedCycleGoesOn(WatchedCycle watched);
@@ -35,12 +37,19 @@ std::optional<std::uint16_t> UnendedCycleNumber();
 void PressStartW(WatchedCycle started);
 void PressLockW();
 
-// The sampler's latest sample: yellow or red shows that the running cycle's cast was real, and the
-// cards it shows are checked against the cycle's clock (UI thread).
-void FollowCycleBySample(const CardSample& sample, const CardSettings& settings);
+// The sampler's latest sample (UI thread): yellow or red shows that the running cycle's cast was real,
+// and proves the point after another colour; a new game window, client size or settings make the
+// point unproven again. A pick's W after which no card showed at a point not proven is told to the
+// player, once per game window and client size. The cards it shows are checked against the cycle's
+// clock.
+void FollowCycleBySample(const CardSample& sample, const CardSettings& settings, const SampleAnswer& answer);
 // Whether the screen has shown a card where that cycle's clock puts another (UI thread): the clock
 // is wrong for it (a W that went unseen, say), so nothing is locked by it.
 bool WatchedCycleContradicted(WatchedCycle watched);
+
+// Whether the calibration window is open (any thread): its watch is its own, so no silence is taken
+// for a cycle not seen and the player is told nothing meanwhile.
+void FollowCalibration(bool open);
 
 // The game client the sampler's tick found (0: none; the sampler's thread): a cycle belongs to its
 // game window, so when that goes or another takes its place the running cycle ends.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 struct CardColour {
@@ -17,7 +18,7 @@ namespace game_client {
 inline constexpr char kWindowClass[] = "RiotWindowClass";
 inline constexpr char kWindowTitle[] = "League of Legends (TM) Client";
 
-// Client pixels of the card icon; the point does not follow the client's size.
+// Client pixels of the card icon in a 1600 x 900 client; with no game client, the screen point read.
 inline constexpr std::int32_t kCardPointX = 742, kCardPointY = 817;
 // The key that cycles the cards and, pressed again, locks the one showing (virtual-key W).
 inline constexpr std::int32_t kCardCycleKey = 0x57;
@@ -64,6 +65,28 @@ constexpr Signature SignatureOf(CardColour colour) {
 inline constexpr Signature kYellowSignature = SignatureOf(kYellowCard);
 inline constexpr Signature kRedSignature = SignatureOf(kRedCard);
 
+struct ClientPoint {
+    std::int32_t x = 0, y = 0;
+    friend constexpr bool operator==(const ClientPoint&, const ClientPoint&) = default;
+};
+
+// Clients smaller than this show no HUD the tool can read.
+inline constexpr std::int32_t kSmallestClientSide = 100;
+
+// The card point in a client of that size: the game draws its HUD anchored at the bottom centre and
+// scaled by the client's height, so the 1600 x 900 point is carried over as the HUD is, each
+// coordinate rounded to the nearest pixel (halves up). None for a client too small for a HUD.
+constexpr std::optional<ClientPoint> CardPointInClient(std::int32_t width, std::int32_t height) {
+    if (width < kSmallestClientSide || height < kSmallestClientSide) return std::nullopt;
+    // In 900ths of a pixel: x = W/2 - 58 H/900 and y = H - 83 H/900, plus a half before the floor.
+    constexpr std::int64_t kParts = 900, kHalf = kParts / 2;
+    constexpr std::int64_t kLeftOfCentre = 1600 / 2 - kCardPointX, kAboveBottom = 900 - kCardPointY;
+    const std::int64_t w = width, h = height;
+    const std::int64_t x = (w * kHalf - kLeftOfCentre * h + kHalf) / kParts;
+    const std::int64_t y = ((kParts - kAboveBottom) * h + kHalf) / kParts;
+    return ClientPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+}
+
 }  // namespace game_client
 
 // The card point's signature while the yellow or the red card shows.
@@ -72,4 +95,6 @@ inline constexpr std::string_view RedSignature = game_client::kRedSignature.view
 static_assert(YellowSignature == "25524349");
 static_assert(RedSignature == "2554886");
 static_assert(game_client::SignatureOf({0, 0, 0}).view() == "000");
+static_assert(game_client::CardPointInClient(1600, 900) ==
+              game_client::ClientPoint{game_client::kCardPointX, game_client::kCardPointY});
 static_assert(game_client::SignatureOf({255, 255, 255}).view() == "255255255");

@@ -7,13 +7,6 @@ namespace {
 // The sampling thread's own: no other thread notes windows.
 GameWindowNotes notes;
 
-SIZE ClientSize(HWND window) {
-    RECT client{};
-    // A minimised client has no size to judge the point by.
-    if (IsIconic(window) || !GetClientRect(window, &client)) return {0, 0};
-    return {client.right - client.left, client.bottom - client.top};
-}
-
 // A message of our own registering. Windows lets a few system messages through to a window of higher
 // rights; one that the game has not opened its window to is blocked as our keys are. The game's window
 // procedure hands it to DefWindowProc, which does nothing with it.
@@ -28,8 +21,7 @@ constexpr UINT kAnswerWithinMs = 100;
 
 }  // namespace
 
-void NoteGameWindow(HWND window, POINT point) {
-    const SIZE client = window ? ClientSize(window) : SIZE{0, 0};
+void NoteGameWindow(HWND window, SIZE client, std::optional<game_client::ClientPoint> point) {
     const GameWindowNotes::News news = notes.Note(reinterpret_cast<std::uintptr_t>(window), client, point);
     if (news.askBlocked) {
         const GameAnswer answer = JudgeGameAnswer(SendWithin(window, Question(), kAnswerWithinMs));

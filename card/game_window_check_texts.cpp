@@ -17,10 +17,18 @@ framework::PlayerMessage GameBlockedMessage() {
     return message;
 }
 
-framework::PlayerMessage PointOutsideClientMessage(POINT point, SIZE client) {
-    const std::string where = "Point=" + std::to_string(point.x) + "," + std::to_string(point.y);
+framework::PlayerMessage PointOutsideClientMessage(std::optional<game_client::ClientPoint> point, SIZE client) {
     const std::string size = std::to_string(client.cx) + " x " + std::to_string(client.cy);
     framework::PlayerMessage message;
+    if (!point) {
+        message.chineseWhat = "游戏窗口的客户区（" + size + "）太小，算不出选牌点：黄牌和红牌永远不会锁定。";
+        message.englishWhat = "The game window's client area (" + size +
+                              ") is too small to work a card point out in: the yellow and red cards will never lock.";
+        message.chineseAdvice = "请把游戏窗口调大，或者在 Quorvel.ini 中把 Point 设为客户区之内的点。";
+        message.englishAdvice = "Make the game window larger, or set Point in Quorvel.ini to a point within the client area.";
+        return message;
+    }
+    const std::string where = "Point=" + std::to_string(point->x) + "," + std::to_string(point->y);
     message.chineseWhat = "选牌点 " + where + " 在游戏窗口的客户区（" + size + "）之外：黄牌和红牌永远不会锁定。";
     message.chineseAdvice =
         "请在 Quorvel.ini 中把 Point 设为客户区之内的点，"

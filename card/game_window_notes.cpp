@@ -12,11 +12,12 @@ GameAnswer JudgeGameAnswer(DWORD error) {
     return error == kAccessDenied ? GameAnswer::Blocked : GameAnswer::NotYet;
 }
 
-bool PointInClient(POINT point, SIZE client) {
-    return point.x >= 0 && point.y >= 0 && point.x < client.cx && point.y < client.cy;
+bool PointInClient(std::optional<game_client::ClientPoint> point, SIZE client) {
+    return point && point->x >= 0 && point->y >= 0 && point->x < client.cx && point->y < client.cy;
 }
 
-GameWindowNotes::News GameWindowNotes::Note(std::uintptr_t window, SIZE client, POINT point) {
+GameWindowNotes::News GameWindowNotes::Note(std::uintptr_t window, SIZE client,
+                                            std::optional<game_client::ClientPoint> point) {
     News news;
     if (window == 0) return news;
     news.askBlocked = window != rightsAnsweredBy_;

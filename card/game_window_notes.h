@@ -5,7 +5,9 @@
 // Portable: the system's answers come in as plain values.
 
 #include <cstdint>
+#include <optional>
 
+#include "card/game_client_contract.h"
 #include "util/win_values.h"
 
 // What the game's window made of a message of ours, from the system's error for it: taken by its window
@@ -17,8 +19,8 @@ enum class GameAnswer { Taken, Blocked, NotYet };
 
 GameAnswer JudgeGameAnswer(DWORD error);
 
-// True when the client point lies within a client area of that size.
-bool PointInClient(POINT point, SIZE client);
+// True when the client point lies within a client area of that size; no point lies in none.
+bool PointInClient(std::optional<game_client::ClientPoint> point, SIZE client);
 
 // The game windows seen so far. Each sample notes the window it found: its window is asked whether it
 // is blocked from us at each sample until it has answered (taken or blocked), and the point is judged once per window and again when its client's size changes. A size of
@@ -29,7 +31,7 @@ public:
         bool askBlocked = false;
         bool pointOutside = false;
     };
-    News Note(std::uintptr_t window, SIZE client, POINT point);
+    News Note(std::uintptr_t window, SIZE client, std::optional<game_client::ClientPoint> point);
     // The window's answer to the question that Note asked for: once answered, it is not asked again.
     void NoteAnswer(std::uintptr_t window, GameAnswer answer);
 

@@ -97,16 +97,8 @@ std::string KeyName(std::uint8_t key) {
     return HexKey(key);
 }
 
-std::string Joined(std::initializer_list<int> values) {
-    std::string text;
-    for (int value : values) {
-        if (!text.empty()) text += ',';
-        text += std::to_string(value);
-    }
-    return text;
-}
 
-std::string ColourText(CardColour c) { return Joined({c.red, c.green, c.blue}); }
+std::string ColourText(CardColour c) { return NumberListText({c.red, c.green, c.blue}); }
 
 constexpr char kColourChinese[] = "R,G,B，每项为 0 到 255 的整数";
 constexpr char kColourEnglish[] = "R,G,B, each a whole number from 0 to 255";
@@ -174,8 +166,7 @@ bool ReadInto(std::string_view text, CardSettings& settings, SettingRefusal&) {
 bool ReadPoint(std::string_view text, CardSettings& settings, SettingRefusal&) {
     const auto point = NumberList<2>(text, {kLargestX, kLargestY});
     if (!point) return false;
-    settings.pointX = (*point)[0];
-    settings.pointY = (*point)[1];
+    settings.point = game_client::ClientPoint{(*point)[0], (*point)[1]};
     return true;
 }
 
@@ -233,7 +224,8 @@ std::optional<std::int32_t> TimeoutSeconds(std::string_view text) { return Whole
 
 const std::vector<SettingEntry> kEntries = {
     {kCardSection, "Point", ReadPoint,
-     [](const CardSettings& s) { return Joined({s.pointX, s.pointY}); },
+     // Only a calibration writes it, and it always has its point.
+     [](const CardSettings& s) { return s.point ? NumberListText({s.point->x, s.point->y}) : std::string(); },
      "X,Y，X 为 0 到 7679、Y 为 0 到 4319 的整数（游戏客户区内的像素）",
      "X,Y in client pixels of the game client, X from 0 to 7679 and Y from 0 to 4319"},
     {kCardSection, "Yellow", ReadInto<&CardSettings::yellow, Colour>,
@@ -264,6 +256,15 @@ std::vector<const SettingEntry*> PickEntries() {
 }
 
 }  // namespace
+
+std::string NumberListText(std::initializer_list<int> values) {
+    std::string text;
+    for (int value : values) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(value);
+    }
+    return text;
+}
 
 const CardSettings& ActiveSettings() { return active; }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Where the card is read, the colours that lock it and the keys that pick it: the defaults are the
-// 1600 x 900 game client's, and Quorvel.ini may replace any of them at start-up (card/settings_file.h).
+// game client's (the card point worked out for the client's size), and Quorvel.ini may replace any of
+// them at start-up (card/settings_file.h).
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +21,8 @@
 enum class LockMode : std::uint8_t { Sight, Clock };
 
 struct CardSettings {
-    std::int32_t pointX = game_client::kCardPointX, pointY = game_client::kCardPointY;  // client pixels
+    // Client pixels; none: the point the game client's size gives (game_client::CardPointInClient).
+    std::optional<game_client::ClientPoint> point;
     CardColour yellow = game_client::kYellowCard;
     CardColour red = game_client::kRedCard;
     std::int32_t tolerance = 0;  // largest difference per channel; 0 = exact
@@ -90,6 +93,9 @@ SettingRefusal WhyNotText(NotText why);
 SettingsProblem FileProblem(const SettingRefusal& why);
 // One message for all of them.
 framework::PlayerMessage ProblemsMessage(const std::vector<SettingsProblem>& problems);
+
+// Whole numbers as Quorvel.ini writes them, joined by commas: "742,817", "255,243,49".
+std::string NumberListText(std::initializer_list<int> values);
 
 // The keys that pick a card, for the player: "3 for yellow, 2 for red and 0x4C for blue" and
 // "3（黄牌）、2（红牌）、0x4C（蓝牌）"; a pick with no key is left out.

@@ -44,6 +44,13 @@ bool OtherOwnWindowInFront(framework::Component docked) {
 
 DockingArea AreaOfDockedWindow() { return DockingAreaOfWindow(framework::ComponentHandle(DockedComponent())); }
 
+// A maximised window fills its work area, and so sits at an edge, and a minimised one is where the
+// system keeps it: neither is slid until it is restored.
+bool PlacedBySystem(framework::Component docked) {
+    HWND window = framework::ComponentHandle(docked);
+    return IsZoomed(window) || IsIconic(window);
+}
+
 bool SameSize(const RECT& a, const RECT& b) {
     return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
 }
@@ -101,7 +108,7 @@ void RunMonitorPass() {
     DockingState.state = state;
     // With nothing pending no action is due anywhere, so the area (several system calls) is read only
     // when one may be: the panel sits hidden and idle while the player games.
-    if (state == DockingPhase::Idle) return;
+    if (state == DockingPhase::Idle || PlacedBySystem(docked)) return;
     switch (ChooseMonitorAction(state, place, AreaOfDockedWindow(), DockingState.hideMargin,
                                 QueryKeyState(kLeftMouseButton))) {
     case MonitorAction::Slide: DelayedSlide(); break;
@@ -215,7 +222,7 @@ std::int32_t SlideWindow() {
             NextSlideMove(DockingState.state, place, area, DockingState.hideMargin, DockingState.slideStep);
         ++passes;
         // At no edge (dragged away, say) there is nothing to slide: the monitor takes over again.
-        if (move.axis == SlideAxis::None || ApplySlideMove(docked, move)) break;
+        if (move.axis == SlideAxis::None || PlacedBySystem(docked) || ApplySlideMove(docked, move)) break;
         if (passes % kSlidePassesPerWait == 0) PumpingDelay(kSlideWaitMs);
         framework::HandlePendingMessages();
     }

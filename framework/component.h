@@ -8,19 +8,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "framework/component_reference.h"
 #include "framework/text.h"
 
 namespace framework {
-
-struct Component {
-    HWND window = nullptr;
-    int control = 0;
-    friend bool operator==(const Component&, const Component&) = default;
-};
-
-constexpr int kBorderNone = 0;
-constexpr int kBorderFixed = 1;
-constexpr int kBorderSizable = 2;
 
 bool ComponentExists(Component component);
 // The control's own window handle (the window's for control 0); 0 for timers and missing controls.

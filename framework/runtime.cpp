@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "framework/window.h"
+#include "framework/subclass.h"
 #include "framework/worker.h"
 
 namespace framework {
@@ -53,9 +53,42 @@ void OnMemoryExhausted() {
     FatalError(OutOfMemoryMessage());
 }
 
+std::atomic<KeepsForeground> foregroundKeeper{nullptr};
+// The window in front that the message box on this thread leaves the foreground to, if any.
+thread_local HWND keptInFront = nullptr;
+
+// While the kept window is in front the box is shown beneath it and not activated: Windows honours
+// SWP_NOACTIVATE set while a move is asked for, so the box's own show cannot take the foreground.
+LRESULT CALLBACK BeneathKeptWindow(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_WINDOWPOSCHANGING && GetForegroundWindow() == keptInFront) {
+        auto* place = reinterpret_cast<WINDOWPOS*>(lParam);
+        place->flags |= SWP_NOACTIVATE;
+        if (!(place->flags & SWP_NOZORDER)) place->hwndInsertAfter = keptInFront;
+    }
+    return CallBeneath(BeneathKeptWindow, box, message, wParam, lParam);
+}
+
+// Puts that procedure on the box as it is made, and refuses any other activation of it while the kept
+// window is in front and no click asks for it.
+LRESULT CALLBACK KeepForegroundHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && !(reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs->style & WS_CHILD))
+        Subclass(reinterpret_cast<HWND>(wParam), BeneathKeptWindow);
+    else if (code == HCBT_ACTIVATE && GetForegroundWindow() == keptInFront &&
+             !reinterpret_cast<const CBTACTIVATESTRUCT*>(lParam)->fMouse)
+        return 1;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 void ShowMessageBox(const std::wstring& text, bool fatal) {
-    MessageBoxW(nullptr, text.c_str(), L"Quorvel",
-                MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | (fatal ? MB_ICONERROR : MB_ICONWARNING));
+    const KeepsForeground keeps = foregroundKeeper.load();
+    const HWND front = GetForegroundWindow();
+    keptInFront = front && keeps && keeps(front) ? front : nullptr;
+    // A hook of this thread alone: it sees only the box's own windows.
+    const HHOOK hook = keptInFront ? SetWindowsHookExW(WH_CBT, KeepForegroundHook, nullptr, GetCurrentThreadId()) : nullptr;
+    const UINT foreground = keptInFront ? 0 : MB_SETFOREGROUND;
+    MessageBoxW(nullptr, text.c_str(), L"Quorvel", MB_OK | MB_TASKMODAL | foreground | (fatal ? MB_ICONERROR : MB_ICONWARNING));
+    if (hook) UnhookWindowsHookEx(hook);
+    keptInFront = nullptr;
 }
 
 // Warnings shown and not yet read, for WaitUntilWarningsRead.
@@ -101,7 +134,6 @@ void Initialise() {
     if (!memoryReserve) memoryReserve = new char[kMemoryReserveBytes];
     std::set_new_handler(OnMemoryExhausted);
     OleInitialize(nullptr);
-    RegisterWindowClasses();
 }
 
 bool ShowPlayerMessage(const PlayerMessage& message) {
@@ -110,6 +142,8 @@ bool ShowPlayerMessage(const PlayerMessage& message) {
     CountWarning(-1);
     return false;
 }
+
+void KeepForegroundFor(KeepsForeground keeps) { foregroundKeeper.store(keeps); }
 
 void WaitUntilWarningsRead() {
     std::unique_lock lock(warningsLock);

@@ -24,6 +24,13 @@ bool ShowPlayerMessage(const PlayerMessage& message);
 // Returns once the player has read every warning shown so far: for a start that tells the player
 // something and then ends, which would otherwise take its warning with it.
 void WaitUntilWarningsRead();
+// The windows no message of the tool takes the foreground from (the game's: a game in exclusive
+// fullscreen that loses it drops out of its mode). A message raised while such a window is in front is
+// shown without activating, beneath it, and the player sees it on leaving that window; until then only
+// a click activates it. Set once at start-up, before any message (nullptr: none); asked on the
+// message's own thread.
+using KeepsForeground = bool (*)(HWND window);
+void KeepForegroundFor(KeepsForeground keeps);
 
 // The advice for a failure that freeing the system's resources may cure.
 void AdviseClosingPrograms(PlayerMessage& message);
@@ -33,9 +40,13 @@ PlayerMessage WindowNotCreatedMessage(const Text& title);
 PlayerMessage OutOfMemoryMessage();
 PlayerMessage RunDirectoryUnreadableMessage();
 
-// One-time initialisation on the UI thread (OLE for pictures, the window classes, the handler that
-// turns memory that cannot be had into a fatal error).
+// One-time initialisation on the UI thread (OLE for pictures, the handler that turns memory that
+// cannot be had into a fatal error).
 void Initialise();
+// The count of the framework's live windows, kept by its window code (internal to the framework):
+// the message loop ends with the last one.
+void WindowCreated();
+void WindowDestroyed();
 
 // The one routine run on every way out; registering again replaces it.
 void SetExitRoutine(ExitRoutine routine);

@@ -359,12 +359,10 @@ void FormWindow::PaintControl(ControlState& control, HDC dc) {
     }
 }
 
-void RegisterWindowClasses() {
+Component CreateFromForm(const WindowForm& form) {
+    // Registered by the first form, on whatever thread; a class already registered stays as it is.
     WindowObject<FormWindow>::RegisterPlainClass(kWindowClass, {.style = CS_DBLCLKS});
     WindowObject<ControlState>::RegisterPlainClass(kControlClass, {.style = CS_DBLCLKS});
-}
-
-Component CreateFromForm(const WindowForm& form) {
     const std::wstring title = WideFromCodePage(form.title);
     FormWindow* window = WindowObject<FormWindow>::CreateOwned(std::make_unique<FormWindow>(form), CreationOf(form, title));
     if (!window) FatalError(WindowNotCreatedMessage(form.title));

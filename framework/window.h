@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/component.h"
+#include "framework/component_reference.h"
 #include "framework/text.h"
 
 namespace framework {
@@ -70,9 +70,5 @@ HWND FindFormWindow(const Text& title);
 // The component of control number n (from 1) of a window.
 inline Component ControlOf(Component window, int n) { return {window.window, n}; }
 
-// Internal to the framework.
-void RegisterWindowClasses();
-void WindowCreated();
-void WindowDestroyed();
 
 }  // namespace framework

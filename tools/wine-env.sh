@@ -35,9 +35,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     # A prefix made here has no server but the one wineboot started: waiting for it is safe.
     wineserver -w
 fi
-if [ ! -f "$WINEPREFIX/.quorvel-settings-3" ]; then
+if [ ! -f "$WINEPREFIX/.quorvel-settings-4" ]; then
     # No window manager on a bare X server: let Wine draw window frames itself.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+    # Wine asks the window manager to maximise and minimise a window it leaves to one, and with none
+    # the window stays as it was on the screen. The caption tests of the skin library place their
+    # windows through Wine itself, as Windows places them.
+    wine reg add 'HKCU\Software\Wine\AppDefaults\test_skin_input.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     # Every face the tool and its skins ask for is pinned to the one CJK font the set-up installs.
     # Left to Wine, a missing face goes to whichever font fontconfig ranks first for its charset,
     # which differs from machine to machine (Droid Sans Fallback, say, which has no Latin glyphs).
@@ -52,7 +56,7 @@ if [ ! -f "$WINEPREFIX/.quorvel-settings-3" ]; then
         /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
     # A caller's server writes the keys out when it ends; the project's own is waited for here.
     [ "$quorvel_own_prefix" = 1 ] && wineserver -w
-    touch "$WINEPREFIX/.quorvel-settings-3"
+    touch "$WINEPREFIX/.quorvel-settings-4"
 fi
 if [ "$quorvel_own_prefix" = 1 ]; then
     # One server for the whole run, started here and kept until quorvel_stop_screen. A server that

@@ -84,6 +84,11 @@ Button ButtonForHit(int hitCode) {
     }
 }
 
+WindowMenuEntries EntriesFor(const FrameStyle& style) {
+    const bool normal = !style.maximised;
+    return {!normal, normal, normal && style.sizable, style.minimiseBox, style.maximiseBox && normal};
+}
+
 ButtonPress PressButton(Button button, const FrameLayout& layout) {
     if (button == Button::None || !layout.enabled[Index(button)]) return {};
     return {button, true};

@@ -55,6 +55,16 @@ enum HitCode : int {
 int HitTest(const FrameLayout& layout, const FrameStyle& style, int x, int y);
 Button ButtonForHit(int hitCode);
 
+// Which entries of the window menu of a skinned (so not minimised) window can be chosen, as the
+// system's caption leaves them: Restore only while maximised, Move only while not, Size only on a
+// sizable frame that is not maximised, Minimise and Maximise where the style has their box (Maximise
+// not while maximised).
+struct WindowMenuEntries {
+    bool restore = false, move = false, size = false, minimise = false, maximise = false;
+    friend bool operator==(const WindowMenuEntries&, const WindowMenuEntries&) = default;
+};
+WindowMenuEntries EntriesFor(const FrameStyle& style);
+
 // A press on a button arms it; the command runs only if the release comes over the same button.
 struct ButtonPress {
     Button armed = Button::None;

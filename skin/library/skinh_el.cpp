@@ -464,10 +464,38 @@ void OnNcMouseLeave(HWND hwnd, WindowSkin& state) {
     SetHover(hwnd, state, skin::Button::None);
 }
 
+// The window menu at a screen point, its entries as the system's caption leaves them in the window's
+// state; the chosen command is sent as the system's menu would send it, with commandLParam.
+void OpenWindowMenu(HWND hwnd, WindowSkin& state, POINT at, LPARAM commandLParam) {
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    if (!menu) return;
+    const skin::WindowMenuEntries entries = skin::EntriesFor(FrameStyleOf(hwnd, false));
+    const std::pair<UINT, bool> states[] = {{SC_RESTORE, entries.restore},   {SC_MOVE, entries.move},
+                                            {SC_SIZE, entries.size},         {SC_MINIMIZE, entries.minimise},
+                                            {SC_MAXIMIZE, entries.maximise}};
+    for (const auto& [entry, enabled] : states)
+        EnableMenuItem(menu, entry, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    const UINT command = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, hwnd, nullptr));
+    if (IsWindow(hwnd)) RepaintFrame(hwnd, state);
+    // The command may destroy the window: nothing of its state is touched after it.
+    if (command != 0) SendMessageW(hwnd, WM_SYSCOMMAND, command, commandLParam);
+}
+
+// Below the caption's icon (its left end when there is none), maximised or not, as for Alt+Space.
+void OpenWindowMenuUnderIcon(HWND hwnd, WindowSkin& state) {
+    const std::optional<Frame> frame = FrameOf(hwnd);
+    if (!frame) return;
+    const skin::FrameLayout& layout = frame->layout;
+    const int left = layout.icon.Empty() ? layout.left : layout.icon.left;
+    OpenWindowMenu(hwnd, state, {frame->origin.x + left, frame->origin.y + layout.caption.bottom}, 0);
+}
+
 // True when the press was the skin's to handle.
 bool OnNcLeftButtonDown(HWND hwnd, WindowSkin& state, UINT message, WPARAM hitCode, LPARAM lParam) {
     if (hitCode == HTSYSMENU && message == WM_NCLBUTTONDOWN) {
-        // The default handling would paint the system's icon over the skin before opening the menu.
+        // The default handling would paint the system's icon over the skin before opening the menu; its
+        // menu loop keeps a double-click on the icon closing the window.
         SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
         if (IsWindow(hwnd)) RepaintFrame(hwnd, state);
         return true;
@@ -485,13 +513,30 @@ bool OnNcLeftButtonDown(HWND hwnd, WindowSkin& state, UINT message, WPARAM hitCo
 bool OnNcRightButton(HWND hwnd, WindowSkin& state, UINT message, WPARAM hitCode, LPARAM lParam) {
     if (hitCode != HTCAPTION && hitCode != HTSYSMENU) return false;
     if (message == WM_NCRBUTTONDOWN) return true;
-    const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-    const UINT command = static_cast<UINT>(
-        TrackPopupMenu(GetSystemMenu(hwnd, FALSE), TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, hwnd, nullptr));
-    if (IsWindow(hwnd)) RepaintFrame(hwnd, state);
-    // The command may destroy the window: nothing of its state is touched after it.
-    if (command != 0) SendMessageW(hwnd, WM_SYSCOMMAND, command, lParam);
+    OpenWindowMenu(hwnd, state, {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}, lParam);
     return true;
+}
+
+// Alt+Space: the default handling would place the menu by the system's caption, which a maximised
+// skinned window does not have where the system thinks.
+bool OnSystemCommand(HWND hwnd, WindowSkin& state, WPARAM command, LPARAM lParam) {
+    if ((command & 0xFFF0) != SC_KEYMENU || lParam != VK_SPACE) return false;
+    if (!(GetWindowLongW(hwnd, GWL_STYLE) & WS_SYSMENU)) return false;
+    OpenWindowMenuUnderIcon(hwnd, state);
+    return true;
+}
+
+// A window that changes size under a resting pointer (maximised or restored by its button, say) gets
+// no mouse message to tell it which button the pointer is over now.
+LRESULT OnPositionChanged(HWND hwnd, WindowSkin& state, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallOriginal(hwnd, state, WM_WINDOWPOSCHANGED, wParam, lParam);
+    const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (position && !(position->flags & SWP_NOSIZE) && IsWindow(hwnd)) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        SetHover(hwnd, state, WindowFromPoint(cursor) == hwnd ? ButtonUnder(hwnd, cursor) : skin::Button::None);
+    }
+    return result;
 }
 
 LRESULT OnCaptionChanged(HWND hwnd, WindowSkin& state, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -559,6 +604,10 @@ LRESULT CALLBACK SkinnedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         break;
     case WM_SETTEXT:
     case WM_SETICON: return OnCaptionChanged(hwnd, *state, message, wParam, lParam);
+    case WM_SYSCOMMAND:
+        if (OnSystemCommand(hwnd, *state, wParam, lParam)) return 0;
+        break;
+    case WM_WINDOWPOSCHANGED: return OnPositionChanged(hwnd, *state, wParam, lParam);
     case WM_EXITMENULOOP: RepaintFrame(hwnd, *state); break;
     case WM_GETMINMAXINFO: return OnGetMinMaxInfo(hwnd, *state, lParam);
     case WM_PRINT: return OnPrint(hwnd, *state, wParam, lParam);

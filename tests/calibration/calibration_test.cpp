@@ -80,12 +80,6 @@ protected:
         look.jitter = jitter;
         client_ = practice::StartPracticeClient(kCycleMs, log_.path(), look);
         ASSERT_TRUE(client_) << "QuorvelPractice.exe did not start beside the test";
-        // Before calibrating the tool reads the 1600 x 900 client's point, which this one lacks; it
-        // says so, and the player reads it first (after what the settings file gave, if anything).
-        for (int box = 0; box < 2 && !Says(startMessages_, "Point=742,817"); ++box)
-            startMessages_ += practice::ReadAndCloseMessageBox(tool_->process.id(), 5000) + "\n";
-        ASSERT_TRUE(Says(startMessages_, "Point=742,817")) << startMessages_;
-        ASSERT_TRUE(Says(startMessages_, "(1280 x 720)")) << startMessages_;
         player_.emplace(*tool_, *client_);
     }
 
@@ -98,7 +92,7 @@ protected:
         EXPECT_TRUE(Says(Texts(), "/ game client)")) << Texts();
         ASSERT_TRUE(player_->Watch(rounds)) << player_->error();
         if (!rounds) {
-            // The tool, which reads the default point until the calibration is saved, saw no card of
+            // The tool, which reads the default colours until the calibration is saved, saw no card of
             // this cycle and took its cast for one on cooldown: it takes this W for a cast, and gives
             // it up once no card has shown for as long as a cast takes.
             practice::PressKey('W');
@@ -144,7 +138,6 @@ protected:
     practice::PracticeLogReader reader_{log_.path()};
     std::optional<practice::RunningTool> tool_;
     std::optional<practice::PracticeClient> client_;
-    std::string startMessages_;  // the message boxes read at the start
     std::optional<practice::CalibrationPlayer> player_;
     HWND calibration_ = nullptr;
 };
@@ -198,7 +191,8 @@ TEST_F(Calibration, AFileThatCannotBeWrittenShowsTheValuesToCopyAndTheyAreUsed) 
         ~Removed() { RemoveDirectoryA(path.c_str()); }
     } removed{IniPath()};
     Start(kYellow);
-    EXPECT_TRUE(Says(startMessages_, "Quorvel.ini cannot be read: it is a folder")) << startMessages_;
+    const std::string startMessage = practice::ReadAndCloseMessageBox(tool_->process.id(), 5000);
+    EXPECT_TRUE(Says(startMessage, "Quorvel.ini cannot be read: it is a folder")) << startMessage;
     Calibrate();
     const std::string found = Texts();
     ASSERT_TRUE(Says(found, "Found the three cards")) << found;

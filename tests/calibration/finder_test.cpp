@@ -221,8 +221,7 @@ TEST(CardFinder, CalibratedKeysAndSettings) {
     const FoundCards cards{{250, 240, 40}, {240, 50, 80}, {50, 110, 250}, 9};
     const CardCalibration calibration{593, 653, cards};
     const CardSettings calibrated = Calibrated(active, calibration);
-    EXPECT_EQ(calibrated.pointX, 593);
-    EXPECT_EQ(calibrated.pointY, 653);
+    EXPECT_EQ(calibrated.point, (game_client::ClientPoint{593, 653}));
     EXPECT_EQ(calibrated.yellow, cards.yellow);
     EXPECT_EQ(calibrated.red, cards.red);
     EXPECT_EQ(calibrated.tolerance, 9);
@@ -244,8 +243,7 @@ TEST(CardFinder, CalibratedKeysAndSettings) {
         },
         problems);
     EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems).englishWhat;
-    EXPECT_EQ(read.pointX, 593);
-    EXPECT_EQ(read.pointY, 653);
+    EXPECT_EQ(read.point, (game_client::ClientPoint{593, 653}));
     EXPECT_EQ(read.yellow, cards.yellow);
     EXPECT_EQ(read.red, cards.red);
     EXPECT_EQ(read.tolerance, 9);

@@ -14,9 +14,17 @@ using game_client::kCastShowsACardMs;
 
 constexpr std::uint32_t kStart = 10'000;
 
+// A cycle at a point already proven: a silence is a W on cooldown there.
 CardCycle Running(bool showedACard, std::uint32_t startMs = kStart, std::uint16_t number = 7) {
-    return {startMs, number, true, showedACard};
+    CardCycle cycle{startMs, number, true, showedACard};
+    cycle.pointProven = true;
+    return cycle;
 }
+
+// The same where no card has been seen changing yet.
+CardCycle Unproven(CardCycle cycle) { return WithPointUnproven(cycle); }
+
+CardCycle W(CardCycle cycle, std::uint32_t nowMs) { return AfterWDown(cycle, nowMs, false); }
 
 TEST(CardCycle, RunsUntilItsTimeOrUntilACastThatShowsNoCardIsOverdue) {
     struct Case {
@@ -47,24 +55,24 @@ TEST(CardCycle, RunsUntilItsTimeOrUntilACastThatShowsNoCardIsOverdue) {
 }
 
 TEST(CardCycle, AWStartsACycleWhenNoneRunsAndEndsTheRunningOne) {
-    const CardCycle started = AfterWDown(CardCycle{}, kStart);
+    const CardCycle started = W(CardCycle{}, kStart);
     EXPECT_TRUE(CycleRuns(started, kStart));
     EXPECT_EQ(started.number, 1);
     EXPECT_EQ(started.startMs, kStart);
     EXPECT_FALSE(started.showedACard);
 
-    const CardCycle ended = AfterWDown(Running(true), kStart + 800);
+    const CardCycle ended = W(Running(true), kStart + 800);
     EXPECT_FALSE(CycleRuns(ended, kStart + 800));
     EXPECT_EQ(ended.number, 7);
 
     // A cycle past its time, or a cast that showed no card, is not running: the W casts again.
     for (const CardCycle& over : {Running(true, kStart - kCardCycleMs), Running(false, kStart - kCastShowsACardMs)}) {
-        const CardCycle next = AfterWDown(over, kStart);
+        const CardCycle next = W(over, kStart);
         EXPECT_TRUE(CycleRuns(next, kStart));
         EXPECT_EQ(next.number, 8);
         EXPECT_EQ(next.startMs, kStart);
     }
-    EXPECT_EQ(AfterWDown(Running(true, kStart, 0xFFFF), kStart + kCardCycleMs).number, 0) << "the number wraps";
+    EXPECT_EQ(W(Running(true, kStart, 0xFFFF), kStart + kCardCycleMs).number, 0) << "the number wraps";
 }
 
 TEST(CardCycle, OnlyYellowOrRedInTheRunningCycleShowsTheCastWasReal) {
@@ -95,7 +103,7 @@ TEST(CardCycle, APickKeyInsideACycleWatchesItWithoutAW) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PickStart start = StartOfPick(c.cycle, kStart, c.gameClientInFront);
+        const PickStart start = StartOfPick(c.cycle, kStart, c.gameClientInFront, false);
         EXPECT_EQ(start.pressW, c.pressW);
         EXPECT_EQ(start.watched, c.watched);
         EXPECT_EQ(CycleRuns(start.cycle, kStart), c.runsAfter);
@@ -107,11 +115,110 @@ TEST(CardCycle, AWatchEndsWithItsCycle) {
     const std::uint32_t soon = kStart + 300;
     EXPECT_TRUE(WatchGoesOn(cycle, 7, soon));
     EXPECT_FALSE(WatchGoesOn(cycle, 6, soon)) << "armed for an earlier cycle";
-    EXPECT_FALSE(WatchGoesOn(AfterWDown(cycle, soon), 7, soon)) << "W locked a card";
+    EXPECT_FALSE(WatchGoesOn(W(cycle, soon), 7, soon)) << "W locked a card";
     EXPECT_FALSE(WatchGoesOn(cycle, 7, kStart + kCardCycleMs)) << "the cycle's time is over";
-    EXPECT_FALSE(WatchGoesOn(AfterWDown(AfterWDown(cycle, soon), soon + 400), 7, soon + 400)) << "the next cycle";
+    EXPECT_FALSE(WatchGoesOn(W(W(cycle, soon), soon + 400), 7, soon + 400)) << "the next cycle";
     EXPECT_TRUE(WatchGoesOn(CardCycle{}, kNoCycle, soon)) << "armed for no cycle";
     EXPECT_TRUE(WatchGoesOn(cycle, kNoCycle, soon));
+}
+
+// A point is proven when, within one cycle, yellow or red follows another colour there.
+TEST(CardCycle, APointIsProvenByACardAfterAnotherColourInOneCycle) {
+    const std::uint32_t t = kStart + 100;
+    struct Case {
+        const char* name;
+        std::vector<bool> yellowOrRed;  // samples 100 ms apart from t
+        std::uint32_t firstSampleMs;
+        bool proven;
+    };
+    const Case cases[] = {
+        {"blue, then red", {false, false, true}, t, true},
+        {"red at once: a HUD pixel that is red proves nothing", {true, true, true}, t, false},
+        {"another colour only", {false, false, false}, t, false},
+        {"the card after the cast's time: no cycle ran", {false, true}, kStart + kCastShowsACardMs, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardCycle cycle = W(CardCycle{}, kStart);
+        std::uint32_t now = c.firstSampleMs;
+        for (bool card : c.yellowOrRed) {
+            cycle = AfterSample(cycle, now, card);
+            now += 100;
+        }
+        EXPECT_EQ(cycle.pointProven, c.proven);
+    }
+    // Kept by the next cycles, until a new window, size or settings.
+    CardCycle proven = AfterSample(AfterSample(W(CardCycle{}, kStart), t, false), t + 100, true);
+    proven = W(W(proven, t + 200), t + 300);
+    EXPECT_TRUE(proven.pointProven);
+    EXPECT_FALSE(proven.showedAnotherColour) << "a new cycle proves afresh";
+    EXPECT_FALSE(WithPointUnproven(proven).pointProven);
+}
+
+// At a point not proven a silence may be a cycle the tool cannot see: no W for a pick until the
+// game's cycle time after the last W, whoever pressed it. Each step follows the one before.
+TEST(CardCycle, AtAPointNotProvenASilenceHoldsThePicksUntilTheCycleTimeAfterTheLastW) {
+    struct Step {
+        const char* what;
+        std::uint32_t atMs;  // after kStart
+        bool playersW;       // else a pick key
+        bool pressW, arms;   // the pick's
+    };
+    const Step steps[] = {
+        {"a pick casts", 0, false, true, true},
+        {"a pick inside the cast's time watches without W", 1000, false, false, true},
+        {"no card in the cast's time: the next key presses nothing", 2300, false, false, false},
+        {"the player's W", 3000, true, false, false},
+        {"just before the cycle time after it: nothing", 3000 + kCardCycleMs - 1, false, false, false},
+        {"the cycle time after the player's W: a pick casts", 3000 + kCardCycleMs, false, true, true},
+    };
+    CardCycle cycle;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::uint32_t now = kStart + step.atMs;
+        if (step.playersW) {
+            cycle = W(cycle, now);
+            EXPECT_TRUE(CycleUnseen(cycle, now));
+            continue;
+        }
+        const PickStart start = StartOfPick(cycle, now, true, false);
+        EXPECT_EQ(start.pressW, step.pressW);
+        EXPECT_EQ(start.armsWatch, step.arms);
+        cycle = start.cycle;
+    }
+}
+
+TEST(CardCycle, WhereTheCardWasSeenOrTheCalibrationWatchesASilenceIsACooldownAsBefore) {
+    const std::uint32_t silent = kStart + 2300;
+    struct Case {
+        const char* name;
+        CardCycle cycle;
+        bool calibrating;  // at the pick
+        bool pressW;
+        WatchedCycle watched;
+    };
+    CardCycle seenUnproven = Unproven(Running(true));
+    CardCycle calibrations = Unproven(Running(false));
+    calibrations.calibrating = true;
+    const Case cases[] = {
+        {"proven: W was on cooldown, the key casts", Running(false), false, true, 8},
+        {"a card seen, not proven: the cycle runs", seenUnproven, false, false, 7},
+        {"a cycle the calibration watched", calibrations, false, true, 8},
+        {"the calibration open at the key", Unproven(Running(false)), true, true, 8},
+        {"not proven, silent: nothing", Unproven(Running(false)), false, false, kNoCycle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PickStart start = StartOfPick(c.cycle, silent, true, c.calibrating);
+        EXPECT_EQ(start.pressW, c.pressW);
+        EXPECT_EQ(start.watched, c.watched);
+    }
+    // Blue first in a cycle it starts keeps its rule: the key casts and watches that cycle.
+    const PickStart blue = StartOfPick(Unproven(Running(false, kStart - kCardCycleMs)), kStart, true, false);
+    EXPECT_TRUE(blue.pressW);
+    EXPECT_TRUE(blue.armsWatch);
+    EXPECT_TRUE(blue.cycle.startedByPick);
+    EXPECT_TRUE(WatchGoesOn(blue.cycle, blue.watched, kStart + 100));
 }
 
 }  // namespace

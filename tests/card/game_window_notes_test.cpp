@@ -8,6 +8,8 @@
 
 namespace {
 
+using game_client::ClientPoint;
+
 constexpr DWORD kAccessDenied = 5, kTimeout = 1460, kInvalidWindow = 1400;
 
 TEST(GameRights, OnlyAccessDeniedIsTheBlockAndOnlySuccessOrItIsAnAnswer) {
@@ -29,18 +31,19 @@ TEST(GameRights, OnlyAccessDeniedIsTheBlockAndOnlySuccessOrItIsAnAnswer) {
 
 TEST(GameRights, PointInClientHasNoPixelBeyondTheLastRowOrColumn) {
     const SIZE client{1366, 768};
-    EXPECT_TRUE(PointInClient({0, 0}, client));
-    EXPECT_TRUE(PointInClient({1365, 767}, client));
-    EXPECT_FALSE(PointInClient({1366, 767}, client));
-    EXPECT_FALSE(PointInClient({1365, 768}, client));
-    EXPECT_FALSE(PointInClient({2000, 1000}, client));
-    EXPECT_FALSE(PointInClient({-1, 10}, client));
+    EXPECT_TRUE(PointInClient(ClientPoint{0, 0}, client));
+    EXPECT_TRUE(PointInClient(ClientPoint{1365, 767}, client));
+    EXPECT_FALSE(PointInClient(ClientPoint{1366, 767}, client));
+    EXPECT_FALSE(PointInClient(ClientPoint{1365, 768}, client));
+    EXPECT_FALSE(PointInClient(ClientPoint{2000, 1000}, client));
+    EXPECT_FALSE(PointInClient(ClientPoint{-1, 10}, client));
+    EXPECT_FALSE(PointInClient(std::nullopt, client)) << "a client too small to give a point";
 }
 
 // One sampler's run of sightings, step by step, with the answer each question got.
 TEST(GameWindowNotes, EachWindowAskedUntilItAnswersAndThePointAgainWhenTheClientsSizeChanges) {
     constexpr std::uintptr_t kGame = 0x10010, kRestartedGame = 0x20020;
-    const POINT outside{2000, 1000};
+    const ClientPoint outside{2000, 1000};
     struct Step {
         const char* what;
         std::uintptr_t window;
@@ -75,7 +78,7 @@ TEST(GameWindowNotes, EachWindowAskedUntilItAnswersAndThePointAgainWhenTheClient
 
 TEST(GameWindowNotes, APointWithinTheClientIsNoNews) {
     GameWindowNotes notes;
-    const GameWindowNotes::News news = notes.Note(0x10010, {1600, 900}, {742, 817});
+    const GameWindowNotes::News news = notes.Note(0x10010, {1600, 900}, ClientPoint{742, 817});
     EXPECT_TRUE(news.askBlocked);
     EXPECT_FALSE(news.pointOutside);
 }

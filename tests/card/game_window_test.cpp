@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "card/card_sampler.h"
 #include "card/game_window_check.h"
 #include "framework/handles.h"
 #include "support/child_process.h"
@@ -86,16 +87,24 @@ private:
     HWND window_;
 };
 
+// A sample's note of the window, at the settings' point or, with none, the one its size gives.
+void Note(HWND window, std::optional<game_client::ClientPoint> settingsPoint) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const SIZE size{client.right, client.bottom};
+    NoteGameWindow(window, size, CardPointFor({settingsPoint}, window, size));
+}
+
 // Two samples of the same window: the box comes up while the sampling thread goes on, and the second
 // sample tells nothing. 0 when so; 2: no box while the caller went on; 3: a second box.
-int NoteTwice(HWND window, POINT point) {
-    NoteGameWindow(window, point);
+int NoteTwice(HWND window, std::optional<game_client::ClientPoint> settingsPoint) {
+    Note(window, settingsPoint);
     if (!AwaitOwnMessageBoxRead(10000)) return 2;
-    NoteGameWindow(window, point);
+    Note(window, settingsPoint);
     return AwaitOwnMessageBoxRead(500) ? 3 : 0;
 }
 
-constexpr POINT kDefaultPoint{742, 817};
+constexpr std::nullopt_t kDefaultPoint = std::nullopt;
 
 // Samples of one game window, each answered by Windows with the script's next error, and every box
 // read; the exit code counts the questions asked, plus 100 for each opening of the game's process or a
@@ -105,7 +114,7 @@ int Sample(std::vector<DWORD> errors, int samples) {
     if (!answers.installed()) return 999;
     const GameWindow game(1600, 900);
     GetWindowThreadProcessId(game.get(), &gameProcessId);
-    for (int i = 0; i < samples; ++i) NoteGameWindow(game.get(), kDefaultPoint);
+    for (int i = 0; i < samples; ++i) Note(game.get(), kDefaultPoint);
     while (AwaitOwnMessageBoxRead(1000)) {
     }
     return asked + 100 * (processesOpened + tokensOpened);
@@ -116,16 +125,33 @@ QUORVEL_CHILD(GameOfOurs) { return Sample({ERROR_SUCCESS}, 3); }
 QUORVEL_CHILD(HungGameThenBlocked) { return Sample({ERROR_TIMEOUT, ERROR_TIMEOUT, ERROR_ACCESS_DENIED}, 5); }
 QUORVEL_CHILD(HungGameThenAnswering) { return Sample({ERROR_TIMEOUT, ERROR_SUCCESS}, 4); }
 
-// The point of a 1600 x 900 client in a 1366 x 768 one, then the client made 1280 x 720.
+// A settings' point beyond a 1366 x 768 client, then the client made 1280 x 720.
 QUORVEL_CHILD(PointOutsideTheClient) {
     GameWindow game(1366, 768);
-    const int twice = NoteTwice(game.get(), {2000, 1000});
+    const int twice = NoteTwice(game.get(), game_client::ClientPoint{2000, 1000});
     if (twice != 0) return twice;
     game.Resize(1280, 720);
-    return NoteTwice(game.get(), {2000, 1000});
+    return NoteTwice(game.get(), game_client::ClientPoint{2000, 1000});
+}
+
+// With no settings' point every client of a HUD's size has its point; one too small has none.
+QUORVEL_CHILD(WorkedOutPoints) {
+    GameWindow game(1366, 768);
+    Note(game.get(), kDefaultPoint);
+    if (AwaitOwnMessageBoxRead(500)) return 3;
+    game.Resize(80, 60);
+    return NoteTwice(game.get(), kDefaultPoint);
 }
 
 std::size_t Find(const std::wstring& text, const wchar_t* part) { return text.find(part); }
+
+TEST(GameWindowPoint, TheWorkedOutPointFitsAHudsClientAndATooSmallOneIsNamed) {
+    const ChildResult child = RunChild("WorkedOutPoints");
+    EXPECT_EQ(child.exitCode, 0u) << "2: no box for the small client; 3: a box too many";
+    ASSERT_EQ(child.messageBoxTexts.size(), 1u);
+    EXPECT_NE(Find(child.messageBoxTexts[0], L"80 x 60"), std::wstring::npos) << child.messageBoxTexts[0];
+    EXPECT_NE(Find(child.messageBoxTexts[0], L"too small"), std::wstring::npos) << child.messageBoxTexts[0];
+}
 
 // Asked at each sample until the window answers, told once when Windows refuses the question with
 // access denied, and the game's process and token never opened.

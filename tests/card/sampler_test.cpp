@@ -128,6 +128,14 @@ TEST_F(SamplerTest, SignatureOfTheGameClientsCardPoint) {
     EXPECT_EQ(greenText, "243");
     EXPECT_EQ(blueText, "49");
     EXPECT_EQ(*currentSignature, YellowSignature);
+    // With no settings' point the client's size gives it, and the answer says which it was.
+    const SampleAnswer& answer = LastSampleAnswer();
+    EXPECT_EQ(answer.window, GameClient().hwnd());
+    EXPECT_EQ(answer.client.cx, desktop::kClientWidth);
+    EXPECT_EQ(answer.client.cy, desktop::kClientHeight);
+    EXPECT_EQ(answer.point, desktop::kCardPoint);
+    EXPECT_FALSE(answer.pointFromSettings);
+    EXPECT_FALSE(answer.readFailed);
 }
 
 TEST_F(SamplerTest, WithoutTheClientTheScreenPixelAtTheCardPointIsRead) {
@@ -142,6 +150,8 @@ TEST_F(SamplerTest, WithoutTheClientTheScreenPixelAtTheCardPointIsRead) {
 
     Sample();
     EXPECT_EQ(currentSignature, "123456");
+    EXPECT_EQ(LastSampleAnswer().window, nullptr);
+    EXPECT_EQ(LastSampleAnswer().point, (game_client::ClientPoint{742, 817}));
     backdrop->MoveTo(-3000, 0);
 }
 
@@ -150,13 +160,14 @@ TEST_F(SamplerTest, TheSettingsPointIsTheOneReadAndItsChannelsAreKept) {
     GameClient().Paint(desktop::kAroundTheCard, {Fill{{593, 653, 594, 654}, kOtherYellow}});
     ASSERT_TRUE(ScreenShows(kClientLeft + 593, kClientTop + 653, kOtherYellow));
     CardSettings settings;
-    settings.pointX = 593;
-    settings.pointY = 653;
+    settings.point = game_client::ClientPoint{593, 653};
     UseSettings(settings);
     Sample();
     UseSettings(CardSettings{});
     EXPECT_EQ(currentSignature, "24020020");
     EXPECT_EQ(currentSample, (CardColour{240, 200, 20}));
+    EXPECT_EQ(LastSampleAnswer().point, settings.point);
+    EXPECT_TRUE(LastSampleAnswer().pointFromSettings);
 
     Sample();  // the default point again
     EXPECT_EQ(currentSignature, "2090160");
@@ -251,14 +262,20 @@ TEST_F(SamplerTest, TheScreenIsReadOnlyWhileTheSamplesHaveAReader) {
     EXPECT_FALSE(currentSignature);
 }
 
-TEST_F(SamplerTest, ACardPointOffTheScreenGivesWhite) {
+// The signature stays white, as it always was for a pixel that cannot be read; the answer says the
+// read failed, which a white card point cannot tell.
+TEST_F(SamplerTest, ACardPointOffTheScreenGivesWhiteAndSaysTheReadFailed) {
     ShowCard(kCardYellow);
     PaintedWindow& client = GameClient();
-    client.MoveTo(1000, kClientTop);  // the card point lands at x 1742, past the screen's 1600
+    client.MoveTo(1300, kClientTop);  // the card point lands at x 1647, past the screen's 1600
     desktop::HandleMessagesFor(50);
     Sample();
     EXPECT_EQ(currentSignature, "255255255");
+    EXPECT_TRUE(LastSampleAnswer().readFailed);
     client.MoveTo(kClientLeft, kClientTop);
+    desktop::HandleMessagesFor(50);
+    Sample();
+    EXPECT_FALSE(LastSampleAnswer().readFailed);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(SettingsFileTest, NoFileGivesTheDefaultsAndMakesNone) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings = ReadSettingsFile(path_, problems);
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(settings.pointX, 742);
+    EXPECT_FALSE(settings.point.has_value());
     EXPECT_EQ(settings.yellowKey, 0x31);
     EXPECT_EQ(GetFileAttributesW(path_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -65,8 +65,7 @@ TEST_F(SettingsFileTest, ValuesAreReadBadOnesReportedAndTheFileIsLeftAsItWas) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings = ReadSettingsFile(path_, problems);
 
-    EXPECT_EQ(settings.pointX, 593);
-    EXPECT_EQ(settings.pointY, 653);
+    EXPECT_EQ(settings.point, (game_client::ClientPoint{593, 653}));
     EXPECT_EQ(settings.tolerance, 8);
     EXPECT_EQ(settings.blueKey, 0x4C);
     EXPECT_EQ(settings.red, game_client::kRedCard);
@@ -117,7 +116,7 @@ TEST_F(SettingsFileTest, SavingACalibrationChangesItsKeysAloneAndReadsBackInEver
         std::vector<SettingsProblem> problems;
         const CardSettings read = ReadSettingsFile(path_, problems);
         EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems).englishWhat;
-        EXPECT_EQ(read.pointX, 593);
+        EXPECT_EQ(read.point, (game_client::ClientPoint{593, 653}));
         EXPECT_EQ(read.yellow, calibrated.cards.yellow);
         EXPECT_EQ(read.red, calibrated.cards.red);
         EXPECT_EQ(read.tolerance, 9);
@@ -185,7 +184,7 @@ TEST_F(SettingsFileTest, AMarkAndCardOnLineOneReadBackAfterASaveAsWindowsReadsTh
     EXPECT_EQ(Contents(), "\xEF\xBB\xBF[Card]\r\nPoint=593,653\r\nYellow=230,210,40\r\nRed=210,40,60\r\nTolerance=9\r\n");
     std::vector<SettingsProblem> problems;
     const CardSettings read = ReadSettingsFile(path_, problems);
-    EXPECT_EQ(read.pointX, 593);
+    EXPECT_EQ(read.point, (game_client::ClientPoint{593, 653}));
     EXPECT_EQ(read.tolerance, 9);
     EXPECT_TRUE(problems.empty()) << ProblemsMessage(problems).englishWhat;
 }
@@ -199,7 +198,7 @@ TEST_F(SettingsFileTest, AHiddenFileIsSavedAndStaysHidden) {
     EXPECT_FALSE(refused) << refused->english;
     EXPECT_TRUE(GetFileAttributesW(path_.c_str()) & FILE_ATTRIBUTE_HIDDEN);
     std::vector<SettingsProblem> problems;
-    EXPECT_EQ(ReadSettingsFile(path_, problems).pointX, 593);
+    EXPECT_EQ(ReadSettingsFile(path_, problems).point, (game_client::ClientPoint{593, 653}));
     SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -250,7 +249,7 @@ TEST_F(SettingsFileTest, AReplaceThatFailsAsDocumentedStillPutsTheNewFileInPlace
             EXPECT_FALSE(SaveCalibratedCard(path_, kCalibrated));
         }
         std::vector<SettingsProblem> problems;
-        EXPECT_EQ(ReadSettingsFile(path_, problems).pointX, 593);
+        EXPECT_EQ(ReadSettingsFile(path_, problems).point, (game_client::ClientPoint{593, 653}));
         EXPECT_EQ(GetFileAttributesW((path_ + L".saving").c_str()), INVALID_FILE_ATTRIBUTES);
         DeleteFileW((path_ + L".~old").c_str());
     }

@@ -65,7 +65,13 @@ TEST(SettingsGrammar, ReadsAsTheProfileReaderDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Read(Text(c.file), "Card", c.key), c.value);
+        const SettingsText before = Text(c.file);
+        EXPECT_EQ(Read(before, "Card", c.key), c.value);
+        if (before.notText()) continue;
+        // A save of another key leaves it reading as it did, and the next start reads what was saved.
+        const SettingsText after = Text(before.WithKeys("Card", {{"WatchTimeout", "4"}}));
+        EXPECT_EQ(Read(after, "Card", c.key), c.value) << "after a save";
+        EXPECT_EQ(Read(after, "Card", "WatchTimeout"), "4");
     }
     EXPECT_EQ(Text(Utf16("[Card]", true)).notText(), NotText::Utf16WithoutMark);
     EXPECT_EQ(Text(std::string("[Card]\0\0\0", 9)).notText(), NotText::Binary);

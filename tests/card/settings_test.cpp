@@ -19,12 +19,11 @@ CardSettings Read(const Values& values, std::vector<SettingsProblem>& problems) 
         problems);
 }
 
-TEST(SettingsValues, NoKeysGiveTheClientsPointAndColoursKeys123AndATenSecondWatch) {
+TEST(SettingsValues, NoKeysLeaveThePointToTheClientsSizeAndGiveItsColoursKeys123AndATenSecondWatch) {
     std::vector<SettingsProblem> problems;
     const CardSettings settings = Read({}, problems);
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(settings.pointX, 742);
-    EXPECT_EQ(settings.pointY, 817);
+    EXPECT_FALSE(settings.point.has_value());
     EXPECT_EQ(game_client::SignatureOf(settings.yellow).view(), "25524349");
     EXPECT_EQ(game_client::SignatureOf(settings.red).view(), "2554886");
     EXPECT_EQ(settings.tolerance, 0);
@@ -48,8 +47,7 @@ TEST(SettingsValues, EveryKeyReads) {
                                         {"Keys/Blue", "0xfe"}},
                                        problems);
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(settings.pointX, 593);
-    EXPECT_EQ(settings.pointY, 653);
+    EXPECT_EQ(settings.point, (game_client::ClientPoint{593, 653}));
     EXPECT_EQ(settings.yellow, (CardColour{240, 200, 20}));
     EXPECT_EQ(settings.red, (CardColour{200, 30, 60}));
     EXPECT_EQ(settings.tolerance, 8);
@@ -95,7 +93,7 @@ TEST(SettingsValues, GoodKeysStayWhenOthersAreBadAndOneMessageNamesEveryBadOne) 
         Read({{"Card/Point", "593,653"}, {"Card/Tolerance", "lots"}, {"Card/WatchTimeout", "-1"}, {"Keys/Red", "0x4B"},
               {"Keys/Blue", "W"}},
              problems);
-    EXPECT_EQ(settings.pointX, 593);
+    EXPECT_EQ(settings.point, (game_client::ClientPoint{593, 653}));
     EXPECT_EQ(settings.redKey, 0x4B);
     EXPECT_EQ(settings.tolerance, 0);
     EXPECT_EQ(settings.blueKey, 0x33);
@@ -155,7 +153,7 @@ TEST(SettingsValues, AToleranceThatTakesOneCardForTheOtherIsRefused) {
 // What the tool writes of an entry reads back as it was; the entries it never writes are the player's.
 TEST(SettingEntries, EveryWrittenValueReadsBackAsItWas) {
     CardSettings written;
-    written.pointX = 1203, written.pointY = 9;
+    written.point = game_client::ClientPoint{1203, 9};
     written.yellow = {1, 2, 3}, written.red = {250, 0, 77};
     written.tolerance = 48;
     std::vector<std::string> writtenKeys;
@@ -265,7 +263,7 @@ TEST(SettingsValues, TheMessageNamesLinesNoReadingTakesAndAFileThatIsNoText) {
                      "[Card]\r\nTolerance=5\r\n",
                      nullptr),
         problems);
-    EXPECT_EQ(settings.pointX, 593);
+    EXPECT_EQ(settings.point, (game_client::ClientPoint{593, 653}));
     EXPECT_EQ(settings.tolerance, 0);
     const std::string english = ProblemsMessage(problems).englishWhat;
     for (const char* line : {"\r\nTolerance=\"3\" (line 1): not used: it is above the first section, in none.",

@@ -180,7 +180,7 @@ TEST_F(SlowReads, ThePollKeepsItsPaceWithTheCalibrationPointingAndWatching) {
     AddCalibrationMenuEntry(owner);
     HWND calibration = OpenCalibrationWindowOf(owner);
     ASSERT_TRUE(calibration);
-    SetCursorPos(desktop::kClientLeft + 742, desktop::kClientTop + 817);  // on the card point
+    SetCursorPos(desktop::kClientLeft + desktop::kCardPoint.x, desktop::kClientTop + desktop::kCardPoint.y);  // on the card point
     HandleMessagesUntil(nullptr, 100);
     {
         SCOPED_TRACE("following the pointer");

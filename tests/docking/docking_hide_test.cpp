@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "docking_fixture.h"
+#include "framework/subclass.h"
 
 namespace {
 
@@ -153,6 +154,43 @@ TEST_F(DockedWindowTest, WithOurWindowInFrontTheShownWindowIsActivated) {
     SetCursorPos(10, 300);
     EXPECT_TRUE(WaitForPlace(window, 0, 100));
     EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window.window; }));
+}
+
+// Maximised smaller than the screen, so that the pointer can leave it while it sits at the edge.
+constexpr SIZE kMaximisedSize{400, 500};
+LRESULT CALLBACK SmallMaximisedSize(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = framework::CallBeneath(SmallMaximisedSize, hwnd, message, wParam, lParam);
+    if (message == WM_GETMINMAXINFO) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMaxPosition = {0, 0};
+        info->ptMaxSize = {kMaximisedSize.cx, kMaximisedSize.cy};
+    }
+    return result;
+}
+
+TEST_F(DockedWindowTest, AMaximisedWindowStaysWhereTheSystemPutItUntilRestored) {
+    // A window never shown before: under Wine with no window manager, the maximise of a window the
+    // earlier cases had used was undone at once (seen); a new one stays maximised.
+    const framework::Component window = MakeHiddenWindow(0, 100);
+    ASSERT_TRUE(framework::Subclass(window.window, SmallMaximisedSize));
+    ASSERT_EQ(Enable(window), 1);
+    ShowWindow(window.window, SW_SHOW);
+    SetForegroundWindow(window.window);
+    // As the caption's button or the window menu asks.
+    SendMessageA(window.window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    PumpFor(50);
+    ASSERT_TRUE(IsZoomed(window.window));
+    ASSERT_EQ(framework::GetWidth(window), kMaximisedSize.cx);
+    HoverThenLeave(window);
+    PumpFor(kHideDelayMs + 400);
+    EXPECT_EQ(framework::GetLeft(window), 0) << "at the left edge, but maximised: not slid out";
+    EXPECT_EQ(framework::GetTop(window), 0);
+
+    SendMessageA(window.window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    PumpFor(50);
+    EXPECT_EQ(framework::GetTop(window), 100);
+    HoverThenLeave(window);
+    EXPECT_TRUE(WaitForPlace(window, kHiddenLeft, 100)) << "restored, it docks again";
 }
 
 TEST_F(DockedWindowTest, PressingTheLeftButtonOnTheWindowKeepsItsHeight) {

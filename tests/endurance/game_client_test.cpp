@@ -26,7 +26,7 @@ TEST_F(Endurance, TheClientComingAndGoingFiresNoWatchAndPicksWorkAfterwards) {
     StartClient();
     RECT clientPlace{};
     GetWindowRect(client_->window, &clientPlace);
-    POINT cardPoint{practice::kCardPointX, practice::kCardPointY};
+    POINT cardPoint{practice::PracticeLook{}.pointX, practice::PracticeLook{}.pointY};
     ClientToScreen(client_->window, &cardPoint);
 
     // The start presses land in the recorder, so the client stays at rest and its slot shows no card.
@@ -45,7 +45,7 @@ TEST_F(Endurance, TheClientComingAndGoingFiresNoWatchAndPicksWorkAfterwards) {
          [&] { ShowWindowAsync(client_->window, SW_RESTORE); }},
         {"half off the left edge", [&] { MoveClient(client_->window, -500, 0); },
          [&] { MoveClient(client_->window, clientPlace.left, clientPlace.top); }},
-        {"card point off the right edge", [&] { MoveClient(client_->window, 1000, 0); },
+        {"card point off the right edge", [&] { MoveClient(client_->window, 1600 - cardPoint.x + clientPlace.left + 50, 0); },
          [&] { MoveClient(client_->window, clientPlace.left, clientPlace.top); }},
         {"card point below the screen", [&] { MoveClient(client_->window, 0, 400); },
          [&] { MoveClient(client_->window, clientPlace.left, clientPlace.top); }},

@@ -9,6 +9,7 @@ set(QUORVEL_HOST_UNITS
     card/pick_rule.cpp
     card/settings.cpp
     card/settings_grammar.cpp
+    card/unseen_card.cpp
     effects/docking_rules.cpp
     effects/resize_zone.cpp
     effects/typewriter_piece.cpp
@@ -30,10 +31,12 @@ set(QUORVEL_HOST_TESTS
     tests/calibration/finder_test.cpp
     tests/calibration/steps_test.cpp
     tests/card/card_cycle_test.cpp
+    tests/card/card_point_test.cpp
     tests/card/game_window_notes_test.cpp
     tests/card/pick_rule_test.cpp
     tests/card/settings_grammar_test.cpp
     tests/card/settings_test.cpp
+    tests/card/unseen_card_test.cpp
     tests/docking_rules/docking_rules_test.cpp
     tests/edge_resizing/resize_zone_test.cpp
     tests/events/mouse_coordinates_test.cpp

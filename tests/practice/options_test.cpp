@@ -78,6 +78,26 @@ TEST(PracticeOptions, TheLookOfAnotherClient) {
     EXPECT_EQ(practice::ParseOptions({}).options.look, practice::PracticeLook{});
 }
 
+// With no --point the card shows where the game shows it in a client of that size, as the tool works
+// it out with no settings.
+TEST(PracticeOptions, TheDefaultPointFollowsTheClientsSize) {
+    struct Case {
+        const char* client;
+        int x, y;
+    };
+    const Case cases[] = {{"1000x860", 445, 781}, {"1600x900", 742, 817}, {"1920x1080", 890, 980},
+                          {"1280x720", 594, 654}, {"3840x2160", 1781, 1961}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.client);
+        const auto parsed = practice::ParseOptions({"--client", c.client});
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.look.pointX, c.x);
+        EXPECT_EQ(parsed.options.look.pointY, c.y);
+    }
+    EXPECT_EQ(practice::PracticeLook{}.pointX, 445);
+    EXPECT_EQ(practice::PracticeLook{}.pointY, 781);
+}
+
 TEST(PracticeOptions, AFarServer) {
     struct Case {
         std::vector<std::string> args;
@@ -115,7 +135,7 @@ TEST(PracticeOptions, LooksThatCannotBe) {
         {"--point", "593"},           {"--point", "593,653,1"},       {"--point", "-1,653"},
         {"--colours", "1,2,3/4,5,6"}, {"--colours", "1,2,3/4,5,6/7,8,256"}, {"--colours", "1,2,3/4,5,6/7,8,9/"},
         {"--colours", "1,2/4,5,6/7,8,9"}, {"--jitter", "51"},        {"--jitter", "-1"},
-        {"--jitter"},                 {"--client", "1280x720"},       // the default point lies outside it
+        {"--jitter"},                 {"--client", "1280x720", "--point", "742,817"},  // outside that client
         {"--point", "1000,100"},      // outside the default client
         {"--cooldown-ms", "60001"},   {"--cooldown-ms"},
     };
@@ -127,6 +147,6 @@ TEST(PracticeOptions, LooksThatCannotBe) {
     }
     EXPECT_NE(practice::ParseOptions({"--jitter", "80"}).error.find("0 to 50, not \"80\""), std::string::npos);
     const std::string usage = practice::UsageText();
-    for (const char* word : {"--client WxH", "--point X,Y", "--colours", "--jitter N", "default 1000x860", "742,817"})
+    for (const char* word : {"--client WxH", "--point X,Y", "--colours", "--jitter N", "default 1000x860", "445,781"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }

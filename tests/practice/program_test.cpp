@@ -76,8 +76,10 @@ TEST(PracticeProgram, RoundsPlayedWithTheKeyboardAndReadOffTheScreen) {
         ASSERT_TRUE(start);
         EXPECT_EQ(start->kind, LogEvent::Kind::Start);
         ASSERT_TRUE(practice::WaitForCardPointColour(client->window, practice::CardColour(wanted), 4000));
-        for (POINT around : {POINT{738, 813}, POINT{746, 821}, POINT{746, 813}, POINT{738, 821}})
-            EXPECT_EQ(practice::ScreenColourAt(client->window, around.x, around.y), practice::CardColour(wanted));
+        const practice::PracticeLook look;
+        for (POINT off : {POINT{-4, -4}, POINT{4, 4}, POINT{4, -4}, POINT{-4, 4}})
+            EXPECT_EQ(practice::ScreenColourAt(client->window, look.pointX + off.x, look.pointY + off.y),
+                      practice::CardColour(wanted));
         practice::PressKey('W');
         const auto lock = reader.NextEvent(3000);
         ASSERT_TRUE(lock);

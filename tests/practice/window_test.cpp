@@ -14,8 +14,11 @@ namespace {
 
 constexpr LPARAM kFreshW = 0x00110001;
 constexpr LPARAM kRepeatedW = 0x40110001;
-// The card point and points a few pixels around it.
-constexpr POINT kSlotPoints[] = {{742, 817}, {738, 817}, {746, 817}, {742, 813}, {742, 821}, {738, 813}, {746, 821}};
+// The default client's card point and points a few pixels around it.
+constexpr int kX = practice::DefaultCardPoint(practice::kDefaultClientWidth, practice::kDefaultClientHeight).x;
+constexpr int kY = practice::DefaultCardPoint(practice::kDefaultClientWidth, practice::kDefaultClientHeight).y;
+constexpr POINT kSlotPoints[] = {{kX, kY},     {kX - 4, kY},     {kX + 4, kY},    {kX, kY - 4},
+                                 {kX, kY + 4}, {kX - 4, kY - 4}, {kX + 4, kY + 4}};
 
 std::int64_t NowMs() {
     using namespace std::chrono;

@@ -100,6 +100,28 @@ TEST(FrameLayout, ButtonsFollowTheStyle) {
     }
 }
 
+TEST(FrameLayout, WindowMenuEntriesFollowTheWindowsState) {
+    skin::FrameStyle fixed;  // MainWindow's: both boxes, a fixed border
+    skin::FrameStyle maximised = fixed;
+    maximised.maximised = true;
+    skin::FrameStyle sizable = fixed;
+    sizable.sizable = true;
+    skin::FrameStyle noMaximiseBox = fixed;
+    noMaximiseBox.maximiseBox = false;
+    struct Case {
+        const char* what;
+        skin::FrameStyle style;
+        skin::WindowMenuEntries entries;  // restore, move, size, minimise, maximise
+    };
+    const Case cases[] = {
+        {"normal, fixed border", fixed, {false, true, false, true, true}},
+        {"normal, sizable", sizable, {false, true, true, true, true}},
+        {"maximised", maximised, {true, false, false, true, false}},
+        {"no maximise box", noMaximiseBox, {false, true, false, true, false}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(skin::EntriesFor(c.style), c.entries) << c.what;
+}
+
 TEST(FrameLayout, TitleLiesBetweenIconAndButtons) {
     EXPECT_TRUE(skin::LayoutFrame(ToolMetrics(), {}, 100, 300).title.Empty()) << "no room between them";
     for (int width : {200, 243, 800}) {

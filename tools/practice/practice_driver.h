@@ -78,7 +78,7 @@ COLORREF ScreenColourAt(HWND window, int clientX, int clientY);
 // Watches the practice client's card point on the screen until it shows the colour; false when
 // timeoutMs passes first.
 bool WaitForCardPointColour(HWND practiceWindow, COLORREF colour, DWORD timeoutMs,
-                            POINT cardPoint = {game_client::kCardPointX, game_client::kCardPointY});
+                            POINT cardPoint = {PracticeLook{}.pointX, PracticeLook{}.pointY});
 
 // A file name in the temporary directory, removed when its owner goes.
 class TemporaryFile {

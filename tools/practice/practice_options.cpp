@@ -55,6 +55,7 @@ std::string RangeZh(int low, int high) { return std::to_string(low) + " 到 " + 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     PracticeLook& look = parsed.options.look;
+    bool pointGiven = false;
     std::optional<int> tickMs;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -95,6 +96,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             if (!point) return refuse("the card's client point X,Y");
             look.pointX = (*point)[0];
             look.pointY = (*point)[1];
+            pointGiven = true;
         } else if (arg == "--colours") {
             const auto colours = Colours(value);
             if (!colours) return refuse("the colours of the blue, red and yellow cards as R,G,B/R,G,B/R,G,B, each 0 to 255");
@@ -119,6 +121,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             return parsed;
         }
         ++i;
+    }
+    if (!pointGiven) {
+        const game_client::ClientPoint point = DefaultCardPoint(look.clientWidth, look.clientHeight);
+        look.pointX = point.x;
+        look.pointY = point.y;
     }
     look.link.tickMs = tickMs ? *tickMs : look.link.lagMs > 0 ? kDefaultTickMs : 0;
     if (look.pointX >= look.clientWidth || look.pointY >= look.clientHeight) {
@@ -160,7 +167,9 @@ std::string UsageText() {
          "how long each card shows, " + Range(kMinCycleMs, kMaxCycleMs) + " ms (default " + std::to_string(kDefaultCycleMs) + ")"},
         {"--log FILE", "每开始一轮切牌、每锁定一次，在 FILE 末尾添加一行", "append one line per cycle start and per lock to FILE"},
         {"--client WxH", "客户区的大小（默认 " + client + "）", "the client area's size (default " + client + ")"},
-        {"--point X,Y", "卡牌显示处的客户区坐标（默认 " + point + "）", "the client point where the card shows (default " + point + ")"},
+        {"--point X,Y", "卡牌显示处的客户区坐标（默认：游戏在这样大小的客户区里显示卡牌之处，默认客户区里是 " + point + "）",
+         "the client point where the card shows (default: where the game shows it in a client of that size, " + point +
+             " in the default one)"},
         {"--colours R,G,B/R,G,B/R,G,B", "蓝牌、红牌、黄牌的颜色（默认 " + colours + "）",
          "the blue, red and yellow cards' colours (default " + colours + ")"},
         {"--jitter N", "每张牌每次出现，每个通道偏离 1 到 N，" + RangeZh(0, kMaxJitter) + "（默认 0：颜色精确）",

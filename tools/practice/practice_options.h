@@ -26,12 +26,19 @@ constexpr int kMaxTickMs = 1000;
 // A server that ticks 30 times a second, when a lag is given without a tick.
 constexpr int kDefaultTickMs = 33;
 
+constexpr int kDefaultClientWidth = 1000, kDefaultClientHeight = 860;
+// Where the game shows the card in a client of that size (the default of --point).
+constexpr game_client::ClientPoint DefaultCardPoint(int clientWidth, int clientHeight) {
+    return game_client::CardPointInClient(clientWidth, clientHeight).value_or(game_client::ClientPoint{});
+}
+
 // How the client stands in for a game client: its client area's size, where the card shows, the
 // cards' colours, how much each showing of a card varies from its colour, how long W rests after
 // a cycle, and how far the server is.
 struct PracticeLook {
-    int clientWidth = 1000, clientHeight = 860;
-    int pointX = game_client::kCardPointX, pointY = game_client::kCardPointY;
+    int clientWidth = kDefaultClientWidth, clientHeight = kDefaultClientHeight;
+    int pointX = DefaultCardPoint(kDefaultClientWidth, kDefaultClientHeight).x;
+    int pointY = DefaultCardPoint(kDefaultClientWidth, kDefaultClientHeight).y;
     std::array<std::uint32_t, kCardCount> colours{CardColour(Card::Blue), CardColour(Card::Red),
                                                   CardColour(Card::Yellow)};  // in Card order
     int jitter = 0;

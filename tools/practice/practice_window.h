@@ -13,9 +13,6 @@ namespace practice {
 
 constexpr const char* kGameWindowClass = game_client::kWindowClass;
 constexpr const char* kGameWindowTitle = game_client::kWindowTitle;
-// The default point of the client area where the tool reads the card.
-constexpr int kCardPointX = game_client::kCardPointX;
-constexpr int kCardPointY = game_client::kCardPointY;
 // The slot is a square of this half size around the card point, so a read a few pixels off still
 // sees the card.
 constexpr int kCardSlotHalfSize = 32;
