@@ -10,6 +10,7 @@
 #include "card/calibration_steps.h"
 #include "card/card_sampler.h"
 #include "card/followed_cycle.h"
+#include "card/game_client_window.h"
 #include "card/game_window_notes.h"
 #include "card/settings.h"
 #include "card/settings_file.h"

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "card/card_pick.h"
+#include "card/game_client_window.h"
 #include "effects/edge_resizing.h"
 #include "effects/effects.h"
 #include "effects/typing.h"

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "card/card_pick.h"
+#include "card/game_client_window.h"
 #include "framework/runtime.h"
 #include "tools/practice/practice_window.h"
 #include "util/hotkeys.h"

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "card/card_settings.h"
 #include "card/followed_cycle.h"
-#include "card/settings.h"
 #include "framework/handles.h"
 #include "framework/runtime.h"
 #include "util/window_helpers.h"

@@ -2,9 +2,10 @@
 
 #include <string_view>
 
+#include "card/card_settings.h"
 #include "card/followed_cycle.h"
+#include "card/game_client_window.h"
 #include "card/game_window_check.h"
-#include "card/settings.h"
 #include "framework/worker_thread.h"
 #include "util/pixel.h"
 #include "util/window_helpers.h"
@@ -57,10 +58,6 @@ SIZE ClientSize(HWND window) {
 
 }  // namespace
 
-HWND FindGameClient() {
-    return FindTopWindow(nullptr, nullptr, game_client::kWindowClass, game_client::kWindowTitle);
-}
-
 std::optional<CardColour> ReadCardPoint(std::int32_t x, std::int32_t y) {
     return ReadClientPoint(FindGameClient(), x, y);
 }
@@ -103,7 +100,7 @@ void SampleCardColor() {
     const std::uint32_t round = releases;
     SamplerThread().Ask([request, round, read]() -> framework::WorkerThread::Answer {
         SampleAnswer answer = LocateCardPoint(request);
-        NoteGameWindow(answer.window, answer.client, answer.point);
+        NoteGameWindow(answer.window, answer.client, answer.point, answer.pointFromSettings);
         FollowGameWindow(answer.window);
         if (!read) return nullptr;
         ReadCardPointOf(answer);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "card/card_sample.h"
 #include "card/game_client_contract.h"
 #include "card/pick_rule.h"
 #include "framework/text.h"
@@ -29,29 +30,6 @@ extern std::optional<framework::Text> currentSignature;
 // The same sample's channels, for comparisons with a tolerance; unset until the first sample.
 extern std::optional<CardColour> currentSample;
 
-// What a pixel that cannot be read counts as: 255 on every channel, as ReadPixelColor's channel
-// modes give for it.
-inline constexpr CardColour kUnreadableColour{255, 255, 255};
-
-// The game client's top-level window; 0 when it is not running.
-HWND FindGameClient();
-
-// What the sampler's thread is asked for: a read at the settings' point, or, with none, at the point
-// the client's size gives.
-struct SampleRequest {
-    std::optional<game_client::ClientPoint> settingsPoint;
-};
-// What it found: the game client's window (0: none) and its client's size (0 x 0 with no client or a
-// minimised one), the point read (the screen's contract point with no client; none where the client
-// gives none), whether that point is the settings', and the colour, white when the read failed.
-struct SampleAnswer {
-    HWND window = nullptr;
-    SIZE client{0, 0};
-    std::optional<game_client::ClientPoint> point;
-    bool pointFromSettings = false;
-    CardColour colour = kUnreadableColour;
-    bool readFailed = true;
-};
 // One lookup of the client and one look at its size, the point for it, and no read yet (any thread).
 SampleAnswer LocateCardPoint(const SampleRequest& request);
 // One read of the screen at the point located (any thread); a failed one leaves the answer white.

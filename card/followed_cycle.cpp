@@ -5,7 +5,7 @@
 #include <functional>
 #include <iterator>
 
-#include "card/card_sampler.h"
+#include "card/game_client_window.h"
 #include "card/unseen_card.h"
 #include "card/unseen_card_message.h"
 #include "framework/runtime.h"

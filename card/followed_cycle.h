@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "card/card_cycle.h"
-#include "card/card_sampler.h"
+#include "card/card_sample.h"
+#include "card/card_settings.h"
 #include "card/pick_rule.h"
-#include "card/settings.h"
 
 // A pick key: whether it presses W and which cycle its watch is for. A W it presses is counted in
 // the cycle now, before it goes down, so that a key pressed meanwhile finds the cycle running.

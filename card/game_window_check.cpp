@@ -21,12 +21,12 @@ constexpr UINT kAnswerWithinMs = 100;
 
 }  // namespace
 
-void NoteGameWindow(HWND window, SIZE client, std::optional<game_client::ClientPoint> point) {
+void NoteGameWindow(HWND window, SIZE client, std::optional<game_client::ClientPoint> point, bool pointFromSettings) {
     const GameWindowNotes::News news = notes.Note(reinterpret_cast<std::uintptr_t>(window), client, point);
     if (news.askBlocked) {
         const GameAnswer answer = JudgeGameAnswer(SendWithin(window, Question(), kAnswerWithinMs));
         notes.NoteAnswer(reinterpret_cast<std::uintptr_t>(window), answer);
         if (answer == GameAnswer::Blocked) framework::ShowPlayerMessage(GameBlockedMessage());
     }
-    if (news.pointOutside) framework::ShowPlayerMessage(PointOutsideClientMessage(point, client));
+    if (news.pointOutside) framework::ShowPlayerMessage(PointOutsideClientMessage(point, client, pointFromSettings));
 }

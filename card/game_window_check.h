@@ -12,11 +12,14 @@
 #include "framework/runtime.h"
 
 // Called with each sample's game client (0 when none), its client's size (0 x 0 when minimised) and
-// the card point read there (none: the client is too small to give one), always from the one thread
+// the card point read there (none: the client is too small to give one) and whether it is Quorvel.ini's,
+// always from the one thread
 // that samples. A window that has answered whether it is blocked from us is not asked again; one that
 // has not (busy, hung) is asked at each sample, waiting at most a tenth of a second.
-void NoteGameWindow(HWND window, SIZE client, std::optional<game_client::ClientPoint> point);
+void NoteGameWindow(HWND window, SIZE client, std::optional<game_client::ClientPoint> point, bool pointFromSettings);
 
 framework::PlayerMessage GameBlockedMessage();
-// A client too small to give a point has none to name.
-framework::PlayerMessage PointOutsideClientMessage(std::optional<game_client::ClientPoint> point, SIZE client);
+// A client too small to give a point has none to name. savedCalibration: the point is Quorvel.ini's,
+// where a calibration saves it.
+framework::PlayerMessage PointOutsideClientMessage(std::optional<game_client::ClientPoint> point, SIZE client,
+                                                   bool savedCalibration);

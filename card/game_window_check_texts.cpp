@@ -3,6 +3,8 @@
 
 #include "card/game_window_check.h"
 
+#include "card/calibrate_advice.h"
+
 framework::PlayerMessage GameBlockedMessage() {
     framework::PlayerMessage message;
     message.chineseWhat =
@@ -17,7 +19,8 @@ framework::PlayerMessage GameBlockedMessage() {
     return message;
 }
 
-framework::PlayerMessage PointOutsideClientMessage(std::optional<game_client::ClientPoint> point, SIZE client) {
+framework::PlayerMessage PointOutsideClientMessage(std::optional<game_client::ClientPoint> point, SIZE client,
+                                                   bool savedCalibration) {
     const std::string size = std::to_string(client.cx) + " x " + std::to_string(client.cy);
     framework::PlayerMessage message;
     if (!point) {
@@ -30,12 +33,10 @@ framework::PlayerMessage PointOutsideClientMessage(std::optional<game_client::Cl
     }
     const std::string where = "Point=" + std::to_string(point->x) + "," + std::to_string(point->y);
     message.chineseWhat = "选牌点 " + where + " 在游戏窗口的客户区（" + size + "）之外：黄牌和红牌永远不会锁定。";
-    message.chineseAdvice =
-        "请在 Quorvel.ini 中把 Point 设为客户区之内的点，"
-        "或者重新校准（单击面板，按 Alt+空格，选择“校准 / Calibrate…”）。";
+    const CalibrateAdvice calibrate = OpenTheCalibration(savedCalibration);
+    message.chineseAdvice = "请在 Quorvel.ini 中把 Point 设为客户区之内的点，或者" + calibrate.chinese + "。";
     message.englishWhat = "The card point " + where + " lies outside the game window's client area (" + size +
                           "): the yellow and red cards will never lock.";
-    message.englishAdvice = "Set Point in Quorvel.ini to a point within the client area, or calibrate again (click the "
-                            "panel, press Alt+Space and choose \"校准 / Calibrate…\").";
+    message.englishAdvice = "Set Point in Quorvel.ini to a point within the client area, or " + calibrate.english + ".";
     return message;
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "card/settings.h"
+#include "card/card_settings.h"
 
 enum class CardPick { Yellow, Red, Blue };
 

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <initializer_list>
 
 #include "card/owned_keys.h"
 
 namespace {
-
-CardSettings active;
-std::atomic<LockMode> activeLock{LockMode::Sight};
 
 // Larger than any client a game runs at (8K is 7680 x 4320): beyond it a point is a typing slip.
 constexpr std::int32_t kLargestX = 7679, kLargestY = 4319;
@@ -256,24 +252,6 @@ std::vector<const SettingEntry*> PickEntries() {
 }
 
 }  // namespace
-
-std::string NumberListText(std::initializer_list<int> values) {
-    std::string text;
-    for (int value : values) {
-        if (!text.empty()) text += ',';
-        text += std::to_string(value);
-    }
-    return text;
-}
-
-const CardSettings& ActiveSettings() { return active; }
-
-void UseSettings(const CardSettings& settings) {
-    active = settings;
-    activeLock.store(settings.lock);
-}
-
-LockMode ActiveLockMode() { return activeLock.load(); }
 
 const std::vector<SettingEntry>& SettingEntries() { return kEntries; }
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "card/settings.h"
+#include "card/calibrate_advice.h"
+#include "card/card_settings.h"
 
 framework::PlayerMessage UnseenCardMessage(const SampleAnswer& answer, bool samePictureOrFailed) {
     const std::string point = answer.point ? NumberListText({answer.point->x, answer.point->y}) : std::string("-");
@@ -25,15 +26,13 @@ framework::PlayerMessage UnseenCardMessage(const SampleAnswer& answer, bool same
         "no W.";
     const std::string chineseMode =
         "在游戏中把显示模式设为“无边框”或“窗口”，不要用“全屏”：游戏以独占全屏运行时，读取屏幕的程序可能只看到黑色或静止的画面。";
-    const std::string chineseCalibrate = std::string("打开校准（右键单击面板的标题栏，或者单击面板后按 Alt+空格，选择“校准 / Calibrate…”），") +
-                                         (calibrated ? "重新校准" : "校准") + "；改变游戏的界面缩放后也请重新校准。";
+    const CalibrateAdvice calibrate = OpenTheCalibration(calibrated);
+    const std::string chineseCalibrate = "请" + calibrate.chinese + "；改变游戏的界面缩放后也请重新校准。";
     const std::string englishMode =
         "In the game, choose the display mode Borderless or Windowed rather than Fullscreen: a game in exclusive "
         "fullscreen can give programs that read the screen a black or frozen picture.";
-    const std::string englishCalibrate = std::string("Open the calibration (right-click the panel's caption, or click the "
-                                                     "panel and press Alt+Space, and choose \"校准 / Calibrate…\") and ") +
-                                         (calibrated ? "calibrate again" : "calibrate") +
-                                         "; calibrate again after changing the game's HUD scale.";
+    const std::string englishCalibrate =
+        "To find the card, " + calibrate.english + "; calibrate again after changing the game's HUD scale.";
     message.chineseAdvice = samePictureOrFailed ? chineseMode + "\r\n" + chineseCalibrate : chineseCalibrate + "\r\n" + chineseMode;
     message.englishAdvice = samePictureOrFailed ? englishMode + "\r\n" + englishCalibrate : englishCalibrate + "\r\n" + englishMode;
     return message;

@@ -92,7 +92,7 @@ void Note(HWND window, std::optional<game_client::ClientPoint> settingsPoint) {
     RECT client{};
     GetClientRect(window, &client);
     const SIZE size{client.right, client.bottom};
-    NoteGameWindow(window, size, CardPointFor({settingsPoint}, window, size));
+    NoteGameWindow(window, size, CardPointFor({settingsPoint}, window, size), settingsPoint.has_value());
 }
 
 // Two samples of the same window: the box comes up while the sampling thread goes on, and the second
@@ -258,6 +258,10 @@ TEST(GameWindowPoint, APointOutsideTheClientIsNamedWithTheClientsSizeAndAgainWhe
         EXPECT_NE(Find(text, L"Point=2000,1000"), std::wstring::npos) << text;
         EXPECT_NE(Find(text, size), std::wstring::npos) << text;
         EXPECT_NE(Find(text, L"outside the game window's client area"), std::wstring::npos) << text;
+        // Quorvel.ini's point: where a calibration saves it.
+        EXPECT_NE(Find(text, L"and calibrate again."), std::wstring::npos) << text;
+        EXPECT_NE(Find(text, L"重新校准"), std::wstring::npos) << text;
+        EXPECT_EQ(Find(text, L"Alt+空格"), std::wstring::npos) << text;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "card/card_pick.h"
 #include "card/game_client.h"
+#include "card/game_client_window.h"
 #include "card/settings.h"
 #include "support/import_patch.h"
 #include "util/pixel.h"

@@ -3,8 +3,10 @@
 # Paths are relative to the project's root.
 set(QUORVEL_HOST_UNITS
     card/calibration.cpp
+    card/calibrate_advice.cpp
     card/calibration_steps.cpp
     card/card_cycle.cpp
+    card/card_settings.cpp
     card/game_window_notes.cpp
     card/pick_rule.cpp
     card/settings.cpp
@@ -30,6 +32,7 @@ set(QUORVEL_HOST_UNITS
 set(QUORVEL_HOST_TESTS
     tests/calibration/finder_test.cpp
     tests/calibration/steps_test.cpp
+    tests/card/calibrate_advice_test.cpp
     tests/card/card_cycle_test.cpp
     tests/card/card_point_test.cpp
     tests/card/game_window_notes_test.cpp
