@@ -31,7 +31,8 @@ bool CycleRuns(const CardCycle& cycle, std::uint32_t nowMs) {
 bool CycleUnseen(const CardCycle& cycle, std::uint32_t nowMs) {
     const std::uint32_t ageMs = nowMs - cycle.startMs;
     if (ageMs >= game_client::kCardCycleMs || cycle.pointProven || cycle.calibrating) return false;
-    return cycle.unseen || (cycle.running && !cycle.showedACard && ageMs >= game_client::kCastShowsACardMs);
+    return cycle.unseen ||
+           (cycle.running && !cycle.showedACard && ageMs >= CastShowsACardWithinMs(ActiveLockMode()));
 }
 
 CardCycle AfterWDown(CardCycle cycle, std::uint32_t nowMs, bool calibrating) {
@@ -110,4 +111,23 @@ std::optional<std::uint32_t> ClockLockAt(CardPick pick, std::uint32_t sinceStart
         if (middle >= sinceStartMs) return middle;
     }
     return std::nullopt;
+}
+
+CycleSight AfterSight(CycleSight sight, CardPick card, std::uint32_t sinceStartMs) {
+    const auto at = static_cast<std::int32_t>(sinceStartMs);
+    const auto slack = static_cast<std::int32_t>(kSampleSlackMs);
+    if (sight.contradicted) return sight;
+    if (!sight.seen) {
+        if (card == CardPick::Blue) return sight;
+        sight.seen = true;
+        sight.screenLagMs = at - TurnOf(card) * static_cast<std::int32_t>(game_client::kCardTurnMs);
+        sight.contradicted = sight.screenLagMs < -slack;
+        return sight;
+    }
+    const std::int32_t onTheClock = at - sight.screenLagMs;
+    // Past the cycle's end on the screen, the slot shows no card.
+    if (onTheClock + slack >= static_cast<std::int32_t>(game_client::kCardCycleMs)) return sight;
+    const auto cardAt = [](std::int32_t ms) { return ClockCardAt(static_cast<std::uint32_t>(ms < 0 ? 0 : ms)); };
+    sight.contradicted = card != cardAt(onTheClock - slack) && card != cardAt(onTheClock + slack);
+    return sight;
 }

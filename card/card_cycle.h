@@ -78,3 +78,18 @@ bool ClockLetsLock(CardPick pick, std::uint32_t sinceStartMs);
 // When a W locks the pick's card by the clock: the middle of the first of its turns whose middle is
 // not past at sinceStartMs, inside the cycle; none when the cycle has no such turn left.
 std::optional<std::uint32_t> ClockLockAt(CardPick pick, std::uint32_t sinceStartMs);
+
+// What the screen has shown of one cycle against its clock (the UI thread's, sample by sample).
+struct CycleSight {
+    std::uint16_t number = 0;   // the cycle's
+    bool seen = false;          // yellow or red has shown: screenLagMs holds
+    std::int32_t screenLagMs = 0;  // how far the screen's cards run behind the clock
+    bool contradicted = false;
+};
+// How far a sample's moment can be from its card's: one sample period and one screen read.
+inline constexpr std::uint32_t kSampleSlackMs = 70 + 20;
+// A sample of the cycle at sinceStartMs that showed card (blue: neither yellow nor red). The first
+// yellow or red gives the screen's lag behind the clock (red's first turn is the second, yellow's
+// the third); a later card that the clock, so lagged, puts nowhere within kSampleSlackMs of the
+// sample contradicts it, and so does a first card the screen showed before the clock has it.
+CycleSight AfterSight(CycleSight sight, CardPick card, std::uint32_t sinceStartMs);

@@ -6,6 +6,7 @@
 #include "card/card_settings.h"
 #include "card/followed_cycle.h"
 #include "framework/handles.h"
+#include "framework/runtime.h"
 #include "util/window_helpers.h"
 
 namespace {
@@ -95,13 +96,37 @@ bool LockedByClock(CardPick pick, const Watch& watch, const CardSettings& settin
            !(pick == CardPick::Blue && watch.startedItsCycle.load());
 }
 
+framework::PlayerMessage ClockContradictedMessage() {
+    framework::PlayerMessage message;
+    message.chineseWhat = "屏幕上出现的牌与切牌的时钟不符（可能有一次 W 没有被 Quorvel 看到），这一轮 Quorvel 不按时钟锁牌。";
+    message.chineseAdvice = "再按一次选牌键会重新开始；如果经常出现，请在 Quorvel.ini 中改用 Lock=sight。";
+    message.englishWhat = "The screen showed a card where the card cycle's clock puts another (a W that Quorvel did not "
+                          "see, perhaps), so Quorvel locks nothing by the clock in this cycle.";
+    message.englishAdvice = "The next pick key starts anew; if this happens often, set Lock=sight in Quorvel.ini.";
+    return message;
+}
+
+// The pick gives its cycle up, and the player hears of it the first time only.
+void GiveUpOnContradictedClock(Watch& watch) {
+    static bool told = false;
+    framework::SetTimerPeriod(watch.timer, kStopped);
+    watch.clockLock.Stop();
+    if (!told) framework::ShowPlayerMessage(ClockContradictedMessage());
+    told = true;
+}
+
 void ClockLockDue(CardPick pick) {
     Watch& watch = WatchOf(pick);
     watch.clockLock.Stop();
     if (watch.clockLockTicket != watch.ticket.load() || !StillWatching(watch, pick)) return;
+    if (WatchedCycleContradicted(watch.cycle.load())) {
+        GiveUpOnContradictedClock(watch);
+        return;
+    }
     const auto clock = WatchedCycleClock(watch.cycle.load());
-    // A timer that came late past the turn leaves the lock to the next tick, for the card's next turn.
-    if (clock && ClockLetsLock(pick, clock->sinceStartMs)) Lock(watch);
+    // Without the sight of the cycle running, or on a timer that came late past the turn, the next
+    // tick sets the lock for the card's next turn.
+    if (clock && clock->showedACard && ClockLetsLock(pick, clock->sinceStartMs)) Lock(watch);
 }
 
 template <CardPick pick>
@@ -118,14 +143,13 @@ TIMERPROC ClockLockProc(CardPick pick) {
     return nullptr;
 }
 
-// Once the screen has shown the cycle running, the lock is set for the middle of the card's next
-// turn by the clock, on a timer of its own: the 100 ms ticks would put it anywhere in the turn.
-// Without that sight no W goes down. False when the cycle has no turn of the card left.
+// The lock is set for the middle of the card's next turn by the clock, on a timer of its own: the
+// 100 ms ticks would put it anywhere in the turn. It goes down only once the screen has shown the
+// cycle running (ClockLockDue). False when the cycle has no turn of the card left.
 bool ScheduleClockLock(CardPick pick, Watch& watch) {
     if (watch.clockLock.running() && watch.clockLockTicket == watch.ticket.load()) return true;
     const auto clock = WatchedCycleClock(watch.cycle.load());
     if (!clock) return true;  // the cycle's end stops the watch at its next tick
-    if (!clock->showedACard) return true;
     const auto lockAt = ClockLockAt(pick, clock->sinceStartMs);
     if (!lockAt) return false;
     watch.clockLockTicket = watch.ticket.load();
@@ -148,7 +172,9 @@ void WatchTick(CardPick pick) {
         framework::SetTimerPeriod(watch.timer, kStopped);
         watch.clockLock.Stop();
     } else if (LockedByClock(pick, watch, settings)) {
-        if (!ScheduleClockLock(pick, watch) || TimedOut(watch, settings)) {
+        if (WatchedCycleContradicted(watch.cycle.load())) {
+            GiveUpOnContradictedClock(watch);
+        } else if (!ScheduleClockLock(pick, watch) || TimedOut(watch, settings)) {
             framework::SetTimerPeriod(watch.timer, kStopped);
             watch.clockLock.Stop();
         }

@@ -101,6 +101,7 @@ void SampleCardColor() {
     SamplerThread().Ask([request, round, read]() -> framework::WorkerThread::Answer {
         SampleAnswer answer = LocateCardPoint(request);
         NoteGameWindow(answer.window, answer.client, answer.point, answer.pointFromSettings);
+        FollowGameWindow(answer.window);
         if (!read) return nullptr;
         ReadCardPointOf(answer);
         return [answer, round] {

@@ -9,6 +9,7 @@
 #include "card/unseen_card.h"
 #include "card/unseen_card_message.h"
 #include "framework/runtime.h"
+#include "util/hotkeys.h"
 #include "util/press_key.h"
 
 namespace {
@@ -41,15 +42,27 @@ CardCycle Unpacked(std::uint64_t packed) {
 std::atomic<std::uint64_t> cardCycle{Packed(CardCycle{})};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 std::atomic<bool> calibrationWindowOpen{false};
-// Quorvel's own W presses, from their counting in the cycle to their end: the W key's poll sees
-// their down and must not count it again.
-std::atomic<int> ownWPresses{0};
+// Whether Quorvel's own W is held, and when its latest up went out (GetTickCount64): the W key's poll
+// sees its down and must not count it again, but only while it is held, so that the player's W right
+// after it counts. A poll that read the key just before the up may judge just after it: for one poll
+// period the W is still Quorvel's.
+std::atomic<bool> ownWHeld{false};
+std::atomic<std::uint64_t> ownWUpAtMs{0};
+constexpr std::uint64_t kPollAfterUpMs = 16;
+
+// What the samples have shown of the latest cycle (UI thread only).
+CycleSight sight;
 
 std::uint32_t NowMs() { return static_cast<std::uint32_t>(GetTickCount64()); }
 
-bool GameClientInFront() {
+// The game window the latest cycle was cast in: stored before the cycle it starts, so a tick that sees
+// the new cycle sees its window too.
+std::atomic<HWND> cycleWindow{nullptr};
+
+// The game client when it is in front; 0 otherwise.
+HWND GameClientInFront() {
     const HWND gameClient = FindGameClient();
-    return gameClient && GetForegroundWindow() == gameClient;
+    return gameClient && GetForegroundWindow() == gameClient ? gameClient : nullptr;
 }
 
 // Gives the cycle the change worked out from its latest value, whichever thread changed it meanwhile.
@@ -63,8 +76,11 @@ void ChangeCycle(Change change) {
 CardCycle CurrentCycle() { return Unpacked(cardCycle.load()); }
 
 void CountWDown() {
+    const HWND client = GameClientInFront();
+    if (!client) return;
+    cycleWindow.store(client);
     const bool calibrating = calibrationWindowOpen.load();
-    if (GameClientInFront()) ChangeCycle([calibrating](CardCycle seen) { return AfterWDown(seen, NowMs(), calibrating); });
+    ChangeCycle([calibrating](CardCycle seen) { return AfterWDown(seen, NowMs(), calibrating); });
 }
 
 // Where the point was last sampled (UI thread's): the proof holds for one game window, client size
@@ -83,15 +99,24 @@ bool SamePlace(const ProofPlace& place, const SampleAnswer& answer, const CardSe
 }
 
 void PressOwnW(const std::function<void(std::uint64_t)>& downSent = [](std::uint64_t) {}) {
-    ++ownWPresses;
-    PressKeyNotingDown(game_client::kCardCycleKey, downSent);
-    --ownWPresses;
+    // Copied to the up's thread, which may tell the up after this press has returned.
+    PressKeyNoting(game_client::kCardCycleKey, [downSent](bool down, std::uint64_t atMs) {
+        if (down) {
+            ownWHeld.store(true);
+            downSent(atMs);
+        } else {
+            ownWUpAtMs.store(atMs);
+            ownWHeld.store(false);
+        }
+    });
 }
 
 }  // namespace
 
 PickStart StartOfPickNow() {
-    const bool gameClientInFront = GameClientInFront();
+    const HWND client = GameClientInFront();
+    if (client) cycleWindow.store(client);
+    const bool gameClientInFront = client != nullptr;
     const bool calibrating = calibrationWindowOpen.load();
     PickStart start;
     ChangeCycle([&](CardCycle seen) {
@@ -148,11 +173,32 @@ void FollowCycleBySample(const CardSample& sample, const CardSettings& settings,
                                        answer.readFailed ? std::nullopt : std::optional<CardColour>(answer.colour)};
     if (const auto news = unseenCardNotes.Note(CurrentCycle(), now, seen, calibrationWindowOpen.load()))
         framework::ShowPlayerMessage(UnseenCardMessage(answer, news->samePictureOrFailed));
+
+    const CardCycle cycle = CurrentCycle();
+    if (!CycleRuns(cycle, now)) return;
+    if (sight.number != cycle.number) sight = CycleSight{cycle.number};
+    const CardPick card = PickRuleHolds(CardPick::Yellow, sample, settings) ? CardPick::Yellow
+                          : PickRuleHolds(CardPick::Red, sample, settings)  ? CardPick::Red
+                                                                            : CardPick::Blue;
+    sight = AfterSight(sight, card, now - cycle.startMs);
+}
+
+bool WatchedCycleContradicted(WatchedCycle watched) { return sight.number == watched && sight.contradicted; }
+
+void FollowGameWindow(HWND client) {
+    const CardCycle followed = CurrentCycle();
+    if (!followed.running || cycleWindow.load() == client) return;
+    ChangeCycle([&](CardCycle seen) {
+        if (seen.number == followed.number) seen.running = false;
+        return seen;
+    });
 }
 
 void FollowCalibration(bool open) { calibrationWindowOpen.store(open); }
 
 DWORD WINAPI FollowWKeyDown(void*) {
-    if (ownWPresses.load() == 0) CountWDown();
+    const std::uint64_t ownUp = ownWUpAtMs.load();
+    if (ownWHeld.load() || (ownUp != 0 && GetTickCount64() - ownUp < kPollAfterUpMs)) return kHotkeyAgainWhileHeld;
+    CountWDown();
     return 0;
 }

@@ -40,13 +40,22 @@ void PressLockW();
 // The sampler's latest sample (UI thread): yellow or red shows that the running cycle's cast was real,
 // and proves the point after another colour; a new game window, client size or settings make the
 // point unproven again. A pick's W after which no card showed at a point not proven is told to the
-// player, once per game window and client size.
+// player, once per game window and client size. The cards it shows are checked against the cycle's
+// clock.
 void FollowCycleBySample(const CardSample& sample, const CardSettings& settings, const SampleAnswer& answer);
+// Whether the screen has shown a card where that cycle's clock puts another (UI thread): the clock
+// is wrong for it (a W that went unseen, say), so nothing is locked by it.
+bool WatchedCycleContradicted(WatchedCycle watched);
 
 // Whether the calibration window is open (any thread): its watch is its own, so no silence is taken
 // for a cycle not seen and the player is told nothing meanwhile.
 void FollowCalibration(bool open);
 
+// The game client the sampler's tick found (0: none; the sampler's thread): a cycle belongs to its
+// game window, so when that goes or another takes its place the running cycle ends.
+void FollowGameWindow(HWND client);
+
 // The W key's hotkey callback, called inside the poll: a W that the player presses with the game
-// client in front starts or ends a cycle, as Quorvel's own do.
+// client in front starts or ends a cycle, as Quorvel's own do. Quorvel's own W is asked about again
+// while it is held: a W still down after it is the player's.
 DWORD WINAPI FollowWKeyDown(void* hotkeyId);

@@ -39,6 +39,7 @@ void SelectEntryKeys(KeySelection& keys, std::int32_t keyCode, std::int32_t seco
 }
 
 HotkeyStep StepHotkeyState(std::uint8_t state, std::int16_t sample, std::int32_t keyCode) {
+    if (state == kAskedAgainWhileHeld) return IsDown(sample) ? HotkeyStep{kUsed, true} : HotkeyStep{kIdle, false};
     if (sample == 0) {
         if (state != kDown) return {kIdle, false};
         state = kReleased;

@@ -27,7 +27,10 @@ struct HotkeyStep {
     std::uint8_t state;
     bool fires;  // the press counts: the modifier and second-key tests decide whether the callback runs
 };
-// An entry's next state (0, 1, 2 or 88) from its key's sample; a negative key code fires on release.
+// The state of an entry whose direct callback asked to be called again while the key stays down: the
+// next sample that has it down fires, one that has it up ends the press.
+inline constexpr std::uint8_t kAskedAgainWhileHeld = 3;
+// An entry's next state (0, 1, 2, 3 or 88) from its key's sample; a negative key code fires on release.
 HotkeyStep StepHotkeyState(std::uint8_t state, std::int16_t sample, std::int32_t keyCode);
 
 // The modifiers held in a snapshot: 1 Alt, 2 Ctrl, 4 Shift, 8 the left Windows key (not the right).

@@ -26,13 +26,13 @@ void StartPoll(UINT periodMs) {
     framework::FatalError(HotkeyPollNotStartedMessage(GetLastError(), keysInUseChinese, keysInUseEnglish));
 }
 
-// False when the callback's thread could not be made.
-bool RunCallback(HotkeyCallback callback, std::int32_t id, bool directCall) {
+enum class Ran { Done, NoThread, AgainWhileHeld };
+
+Ran RunCallback(HotkeyCallback callback, std::int32_t id, bool directCall) {
     void* parameter = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
     // Called as the routine it is, with the id, rather than through a pointer of another type.
-    if (!directCall) return StartThread(callback, static_cast<std::uintptr_t>(id)) != 0;
-    callback(parameter);
-    return true;
+    if (!directCall) return StartThread(callback, static_cast<std::uintptr_t>(id)) != 0 ? Ran::Done : Ran::NoThread;
+    return callback(parameter) == kHotkeyAgainWhileHeld ? Ran::AgainWhileHeld : Ran::Done;
 }
 
 // Only the keys the entries' decisions look at: each read is a request to the system, and a loop
@@ -93,6 +93,8 @@ void PollHotkeys() {
         if (!step.fires || !HotkeyConditionsMet(entry.modifiers, entry.secondKey, keys)) continue;
         // Passed by value and looked up again after: a direct callback may add entries, which moves
         // the registry's storage.
-        if (!RunCallback(entry.callback, entry.id, entry.directCall)) HotkeyRegistry[i].state = kFiringOwed;
+        const Ran ran = RunCallback(entry.callback, entry.id, entry.directCall);
+        if (ran == Ran::NoThread) HotkeyRegistry[i].state = kFiringOwed;
+        if (ran == Ran::AgainWhileHeld) HotkeyRegistry[i].state = kAskedAgainWhileHeld;
     }
 }

@@ -14,6 +14,8 @@
 #include "util/hotkey_state.h"
 
 using HotkeyCallback = DWORD(WINAPI*)(void* hotkeyId);
+// A direct callback's answer for a press it cannot judge yet (the tool's own key, say, still held).
+inline constexpr DWORD kHotkeyAgainWhileHeld = 0x484C44;
 
 struct HotkeyEntry {
     std::int32_t id = 0;  // 1000000 + position; 0 marks an inactive entry
@@ -37,7 +39,8 @@ void ReleaseHotkeyRegistry();
 // the poll on the calling thread, every pollInterval ms (10 when 0 or less); a poll that the system
 // will not start takes the fatal-error path, since no hotkey would ever work. A direct callback runs
 // inside the poll; otherwise each firing runs it on a new thread, never waited for (a thread that
-// cannot be made is tried again at the next poll).
+// cannot be made is tried again at the next poll). A direct callback that returns
+// kHotkeyAgainWhileHeld is called again at the next poll that finds the key still down.
 std::int32_t AddHotkey(HotkeyCallback callback, std::int32_t keyCode, std::int32_t modifiers = 0,
                        std::int32_t secondKey = 0, std::int32_t pollInterval = 0, bool directCall = false);
 

@@ -53,6 +53,7 @@ struct OwedRelease {
     DWORD flags;
     std::int32_t waitMs;
     framework::UniqueHandle dueTimer;
+    KeySent sent;  // may be empty
 };
 
 DWORD WINAPI SendOwedRelease(void* parameter) {
@@ -62,6 +63,7 @@ DWORD WINAPI SendOwedRelease(void* parameter) {
     MapVirtualKeyA(static_cast<UINT>(release->virtualKey), MAPVK_VK_TO_VSC);
     WaitForSingleObject(release->dueTimer.get(), INFINITE);
     SendKeyEvent(release->virtualKey, release->flags);
+    if (release->sent) release->sent(false, GetTickCount64());
     --pressesHoldingKeys;
     LARGE_INTEGER due;
     due.QuadPart = DelayDueTime(release->waitMs, 0);
@@ -74,9 +76,10 @@ DWORD WINAPI SendOwedRelease(void* parameter) {
 }
 
 // False when nothing could take the release on: the pressing thread then sends the up itself.
-bool OweRelease(std::int32_t virtualKey, DWORD flags, std::int32_t waitMs) {
-    auto release = std::make_unique<OwedRelease>(
-        OwedRelease{virtualKey, flags, waitMs, framework::UniqueHandle(CreateWaitableTimerW(nullptr, TRUE, nullptr))});
+bool OweRelease(std::int32_t virtualKey, DWORD flags, std::int32_t waitMs, const KeySent* sent) {
+    auto release = std::make_unique<OwedRelease>(OwedRelease{virtualKey, flags, waitMs,
+                                                             framework::UniqueHandle(CreateWaitableTimerW(nullptr, TRUE, nullptr)),
+                                                             sent ? *sent : KeySent()});
     LARGE_INTEGER due;
     due.QuadPart = DelayDueTime(waitMs, 0);
     if (!release->dueTimer || !SetWaitableTimer(release->dueTimer.get(), &due, 0, nullptr, nullptr, FALSE)) return false;
@@ -85,7 +88,7 @@ bool OweRelease(std::int32_t virtualKey, DWORD flags, std::int32_t waitMs) {
 
 
 void PressKeyWith(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::optional<bool> extended,
-                  const std::function<void(std::uint64_t)>* downSent) {
+                  const KeySent* sent) {
     const std::int32_t chosenMode = mode.value_or(0) == 0 ? kDefaultWaitMs : *mode;
     const bool sendExtended =
         extended ? *extended : MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR) == 0;
@@ -112,15 +115,17 @@ void PressKeyWith(std::int32_t virtualKey, std::optional<std::int32_t> mode, std
         --pressesHoldingKeys;
         return;
     }
+    // Told first: a poll that sees the down then knows it for this press's.
+    if (sent) (*sent)(true, GetTickCount64());
     SendKeyEvent(virtualKey, down);
-    if (downSent) (*downSent)(GetTickCount64());
     if (chosenMode < 1) {
         SendKeyEvent(virtualKey, up);
+        if (sent) (*sent)(false, GetTickCount64());
         --pressesHoldingKeys;
         GivePressSlotBack();
         return;
     }
-    if (OweRelease(virtualKey, up, chosenMode)) {
+    if (OweRelease(virtualKey, up, chosenMode, sent)) {
         // The up and the slot's return go at their times from the release's thread.
         PumpingDelay(chosenMode);
         PumpingDelay(chosenMode);
@@ -130,6 +135,7 @@ void PressKeyWith(std::int32_t virtualKey, std::optional<std::int32_t> mode, std
     // wait for a slot that only this thread gives back.
     Sleep(static_cast<DWORD>(chosenMode));
     SendKeyEvent(virtualKey, up);
+    if (sent) (*sent)(false, GetTickCount64());
     --pressesHoldingKeys;
     Sleep(static_cast<DWORD>(chosenMode));
     GivePressSlotBack();
@@ -141,8 +147,8 @@ void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode, std::op
     PressKeyWith(virtualKey, mode, extended, nullptr);
 }
 
-void PressKeyNotingDown(std::int32_t virtualKey, const std::function<void(std::uint64_t)>& downSent) {
-    PressKeyWith(virtualKey, std::nullopt, std::nullopt, &downSent);
+void PressKeyNoting(std::int32_t virtualKey, const KeySent& sent) {
+    PressKeyWith(virtualKey, std::nullopt, std::nullopt, &sent);
 }
 
 void RefuseNewPresses() { pressesRefused = true; }

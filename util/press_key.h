@@ -16,10 +16,13 @@
 // the wait after its up waits for that, handling the thread's messages meanwhile.
 void PressKey(std::int32_t virtualKey, std::optional<std::int32_t> mode = std::nullopt,
               std::optional<bool> extended = std::nullopt);
-// A full press as PressKey's with mode and extended omitted, telling downSent on the pressing thread
-// the moment its down went out (GetTickCount64), after any wait for its turn: for a press whose time
-// counts. Not told when no down was sent.
-void PressKeyNotingDown(std::int32_t virtualKey, const std::function<void(std::uint64_t atMs)>& downSent);
+// Told of a press's down just before it goes out (after any wait for the press's turn), on the
+// pressing thread, and of its up just after it has gone out, on whichever thread sends it; atMs by
+// GetTickCount64.
+using KeySent = std::function<void(bool down, std::uint64_t atMs)>;
+// A full press as PressKey's with mode and extended omitted, telling sent of its down and its up: for
+// a press whose moments count. Nothing is told when no down is sent.
+void PressKeyNoting(std::int32_t virtualKey, const KeySent& sent);
 
 // Waits, without handling messages, until no press of any thread is between its down and its up, or
 // until timeoutMs has passed; true when none is. A thread that ends with the process in the middle of

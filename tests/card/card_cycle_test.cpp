@@ -282,3 +282,43 @@ TEST(CardCycle, TheClockPutsEachCardInItsTurn) {
                 EXPECT_TRUE(ClockLetsLock(pick, *lockAt)) << *lockAt;
             }
 }
+
+// The first yellow or red tells how late the screen runs; a card the clock, so late, does not put
+// there contradicts the clock.
+TEST(CardCycle, WhatTheScreenShowsAgainstTheClock) {
+    using P = CardPick;
+    struct Sample {
+        CardPick card;
+        std::uint32_t at;
+        bool seen, contradicted;
+        std::int32_t lagMs;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Sample> samples;
+    };
+    const Case cases[] = {
+        {"no lag", {{P::Blue, 70, false, false, 0}, {P::Red, 540, true, false, 40}, {P::Red, 960, true, false, 40},
+                    {P::Yellow, 1030, true, false, 40}, {P::Blue, 1530, true, false, 40}, {P::Red, 2020, true, false, 40}}},
+        {"a 400 ms round trip", {{P::Blue, 880, false, false, 0}, {P::Red, 930, true, false, 430},
+                                 {P::Yellow, 1440, true, false, 430}, {P::Blue, 1950, true, false, 430}}},
+        {"the screen's card where the clock has another",
+         {{P::Red, 540, true, false, 40}, {P::Blue, 800, true, true, 40}, {P::Red, 900, true, true, 40}}},
+        {"a card before the clock has it", {{P::Red, 300, true, true, -200}}},
+        {"yellow where red was due: a missed W", {{P::Red, 540, true, false, 40}, {P::Yellow, 2100, true, true, 40}}},
+        {"the slot at rest after the cycle", {{P::Red, 600, true, false, 100}, {P::Blue, 6050, true, false, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CycleSight sight;
+        for (const Sample& sample : c.samples) {
+            SCOPED_TRACE(sample.at);
+            sight = AfterSight(sight, sample.card, sample.at);
+            EXPECT_EQ(sight.seen, sample.seen);
+            EXPECT_EQ(sight.contradicted, sample.contradicted);
+            if (sight.seen) {
+                EXPECT_EQ(sight.screenLagMs, sample.lagMs);
+            }
+        }
+    }
+}

@@ -185,4 +185,54 @@ TEST_F(ChangeOfMind, ByTheClockAStartOnCooldownLocksNothing) {
     EXPECT_EQ(starts, 2u) << "a W pressed for the cycle on cooldown started one after the rest:\n" << log_.Contents();
 }
 
+// A cycle belongs to its game window: when the window goes and another comes, a key casts anew
+// rather than waiting in the old window's cycle.
+TEST_F(ChangeOfMind, ACycleEndsWithItsGameWindow) {
+    Start();
+    ASSERT_TRUE(practice::BringToForeground(client_->window));
+    reader_.SkipToEnd();
+    practice::PressKey('1', kHoldMs);
+    ASSERT_TRUE(reader_.NextEvent(2000)) << "the cycle started";
+    practice::Wait(700);  // red has shown: the cast was real
+    client_.reset();
+    practice::TemporaryFile secondLog("qmind2");
+    client_ = practice::StartPracticeClient(kCycleMs, secondLog.path());
+    ASSERT_TRUE(client_);
+    ASSERT_TRUE(practice::BringToForeground(client_->window));
+    practice::Wait(300);
+    practice::PressKey('2', kHoldMs);
+    practice::PracticeLogReader second(secondLog.path());
+    const auto lock = second.NextLock(kLastLockMs);
+    ASSERT_TRUE(lock) << "nothing locked; the client logged:\n" << secondLog.Contents();
+    EXPECT_EQ(lock->card, Card::Red);
+}
+
+// The player's own W right after Quorvel's goes up, held 60 ms as Wine's key-state cache needs: it
+// locks the cycle, and Quorvel counts it, so the next key casts a new cycle and locks its card.
+TEST_F(ChangeOfMind, ThePlayersWJustAfterQuorvelsIsCounted) {
+    Start();
+    for (DWORD afterUpMs : {0, 25, 50, 75, 100}) {
+        SCOPED_TRACE(testing::Message() << "the player's W " << afterUpMs << " ms after Quorvel's went up");
+        ASSERT_TRUE(practice::BringToForeground(client_->window));
+        reader_.SkipToEnd();
+        practice::KeyDown('1');
+        // Quorvel's W cast the cycle; its up, 50 ms after its down, watched as closely as the key
+        // state shows it (a held key is read afresh each time; the last read of W was long ago).
+        ASSERT_TRUE(reader_.NextEvent(2000)) << "Quorvel pressed no W";
+        const ULONGLONG deadline = GetTickCount64() + 2000;
+        while (GetAsyncKeyState('W') < 0 && GetTickCount64() < deadline) Sleep(1);
+        practice::KeyUp('1');
+        if (afterUpMs > 0) Sleep(afterUpMs);
+        practice::KeyDown('W');
+        practice::Wait(60);
+        practice::KeyUp('W');
+        const auto byThePlayer = reader_.NextLock(2000);
+        ASSERT_TRUE(byThePlayer) << "the player's W locked nothing; the client logged:\n" << log_.Contents();
+        practice::Wait(300);
+        const auto locks = LocksAfter({{'2', 0}}, 1);
+        EXPECT_EQ(Cards(locks), std::vector<Card>{Card::Red}) << "locked: " << Describe(locks);
+        practice::Wait(400);
+    }
+}
+
 }  // namespace

@@ -34,6 +34,8 @@ const StepCase kStepCases[] = {
     {88, kUp, 0x31, 0, false},     {88, kUp, -0x31, 0, false},   {88, kHeld, 0x31, 88, false},
     {88, kHeld, -0x31, 88, false}, {88, kTapped, 0x31, 88, false},
     {88, static_cast<std::int16_t>(-0x7FFF), 0x31, 88, false},
+    // A direct callback asked again while the key is held: a held key fires, any other ends the press.
+    {3, kHeld, 0x57, 88, true},    {3, kUp, 0x57, 0, false},     {3, kTapped, 0x57, 0, false},
 };
 
 TEST(HotkeyState, StepFollowsTheTableCellByCell) {
