@@ -8,19 +8,15 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 screen="$1"
 shift
 
-display_file="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-export DISPLAY=":$(tr -dc 0-9 <"$display_file")"
-rm -f "$display_file"
-[ "$DISPLAY" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
+# shellcheck source=tools/x-screen.sh
+source "$root/tools/x-screen.sh"
+quorvel_start_screen "$screen" || exit 1
 
 export WINEPREFIX="$root/build/wine-large-screen"
 finish() {
     quorvel_stop_screen 2>/dev/null || true
     wineserver -k >/dev/null 2>&1 || true
-    kill "$xvfb_pid" 2>/dev/null || true
+    kill "$quorvel_xvfb_pid" 2>/dev/null || true
 }
 trap finish EXIT
 
@@ -29,8 +25,8 @@ program_debug="${WINEDEBUG:--all}"
 export WINEDEBUG=-all
 # shellcheck source=tools/wine-env.sh
 source "$root/tools/wine-env.sh"
-# One server from here to the end, as for the project's own prefix.
-wineserver -p >/dev/null 2>&1 || true
+# One server from here to the end, its output in a log of its own, as for the project's own prefix.
+wineserver -p >"$WINEPREFIX-server.log" 2>&1 || true
 quorvel_keep_desktop
 export WINEDEBUG="$program_debug"
 status=0

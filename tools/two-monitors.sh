@@ -7,20 +7,16 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-display_file="$(mktemp)"
+# shellcheck source=tools/x-screen.sh
+source "$root/tools/x-screen.sh"
 # -noreset: the monitors are forgotten when the server's last client goes.
-Xvfb -displayfd 3 -screen 0 2880x1024x24 -noreset -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-export DISPLAY=":$(tr -dc 0-9 <"$display_file")"
-rm -f "$display_file"
-[ "$DISPLAY" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
+quorvel_start_screen 2880x1024 -noreset || exit 1
 
 export WINEPREFIX="$root/build/wine-two-monitors"
 finish() {
     quorvel_stop_screen 2>/dev/null || true
     wineserver -k >/dev/null 2>&1 || true
-    kill "$xvfb_pid" 2>/dev/null || true
+    kill "$quorvel_xvfb_pid" 2>/dev/null || true
 }
 trap finish EXIT
 

@@ -13,19 +13,10 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win32
 
+# shellcheck source=tools/x-screen.sh
+source "$quorvel_root/tools/x-screen.sh"
 if [ -z "${DISPLAY:-}" ]; then
-    # The server picks a free display number itself and writes it to fd 3, so runs started at the
-    # same moment on one machine never share a screen.
-    quorvel_display_file="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$quorvel_display_file" >/dev/null 2>&1 &
-    quorvel_xvfb_pid=$!
-    for _ in $(seq 1 100); do [ -s "$quorvel_display_file" ] && break; sleep 0.1; done
-    export DISPLAY=":$(tr -dc 0-9 <"$quorvel_display_file")"
-    rm -f "$quorvel_display_file"
-    if [ "$DISPLAY" = ":" ]; then
-        echo "Xvfb did not start" >&2
-        return 1 2>/dev/null || exit 1
-    fi
+    quorvel_start_screen 1600x900 || { return 1 2>/dev/null || exit 1; }
 fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
