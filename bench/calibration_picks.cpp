@@ -3,6 +3,7 @@
 // then 10 picks of each card with the values saved, or what the window said when it saved nothing.
 #include <windows.h>
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ constexpr POINT kCardPoint{593, 653};
 
 struct Outcome {
     std::string said;  // the watch's end, as the window put it
-    int locked[3]{};   // right locks of blue, red, yellow
+    std::array<int, 3> locked{};  // right locks of each card, indexed by Card
     std::string tolerance;
 };
 
@@ -56,18 +57,7 @@ Outcome Run(int jitter, std::optional<int> rounds) {
     std::vector<SettingsProblem> problems;
     outcome.tolerance = std::to_string(
         ReadSettingsFile(framework::WideFromCodePage(folder.path() + "Quorvel.ini", CP_ACP), problems).tolerance);
-    for (int i = 0; i < kPicksPerCard; ++i) {
-        for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
-            practice::BringToForeground(client->window);
-            reader.SkipToEnd();
-            practice::PressKey(practice::HotkeyFor(card));
-            const auto lock = reader.NextLock(5000);
-            if (lock && lock->card == card) ++outcome.locked[static_cast<int>(card)];
-            // A watch that never locked leaves the cycle running: W ends it before the next pick.
-            if (!lock) practice::PressKey('W');
-            practice::Wait(400);
-        }
-    }
+    outcome.locked = practice::PickEachCard(client->window, reader, kPicksPerCard);
     return outcome;
 }
 

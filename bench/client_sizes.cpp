@@ -4,6 +4,7 @@
 //   tools/large-screen.sh 4000x2400 build/mingw-x86/bench_client_sizes.exe
 #include <windows.h>
 
+#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -44,18 +45,7 @@ int main() {
             std::printf("%4d x %-4d  the tool or the client did not start\n", size.width, size.height);
             continue;
         }
-        int locked[3]{};
-        for (int i = 0; i < kPicksPerCard; ++i) {
-            for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
-                practice::BringToForeground(client->window);
-                reader.SkipToEnd();
-                practice::PressKey(practice::HotkeyFor(card));
-                const auto lock = reader.NextLock(5000);
-                if (lock && lock->card == card) ++locked[static_cast<int>(card)];
-                if (!lock) practice::PressKey('W');
-                practice::Wait(400);
-            }
-        }
+        const std::array<int, 3> locked = practice::PickEachCard(client->window, reader, kPicksPerCard);
         const std::size_t messages = practice::ProcessWindows(tool->process.id(), "#32770").size();
         std::printf("%4d x %-4d  %4d,%-4d   %6d  %3d  %4d  %zu\n", size.width, size.height, point.x, point.y,
                     locked[static_cast<int>(Card::Yellow)], locked[static_cast<int>(Card::Red)],

@@ -384,6 +384,23 @@ BYTE HotkeyFor(Card card) {
     return 0;
 }
 
+std::array<int, 3> PickEachCard(HWND client, PracticeLogReader& reader, int rounds) {
+    std::array<int, 3> locked{};
+    for (int i = 0; i < rounds; ++i) {
+        for (Card card : {Card::Yellow, Card::Red, Card::Blue}) {
+            BringToForeground(client);
+            reader.SkipToEnd();
+            PressKey(HotkeyFor(card));
+            const auto lock = reader.NextLock(5000);
+            if (lock && lock->card == card) ++locked[static_cast<int>(card)];
+            // A watch that never locked leaves the cycle running: W ends it before the next pick.
+            if (!lock) PressKey('W');
+            Wait(400);
+        }
+    }
+    return locked;
+}
+
 Summary Summarise(std::vector<std::int64_t> values) {
     Summary summary;
     summary.count = values.size();

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -151,6 +152,10 @@ std::string SettingsFileFor(const PracticeLook& look, int tolerance);
 
 // The hotkey that picks a card: 1 yellow, 2 red, 3 blue.
 BYTE HotkeyFor(Card card);
+
+// Picks yellow, red and blue in turn, rounds times, with the client in front, and counts for each
+// card (indexed by Card) the locks of the card asked for.
+std::array<int, 3> PickEachCard(HWND client, PracticeLogReader& reader, int rounds);
 
 struct Summary {
     std::size_t count = 0;
