@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "calibration/calibration_window.h"
 #include "card/card_pick.h"
 #include "effects/docking.h"
 #include "main_window_fixture.h"
@@ -25,10 +26,10 @@ TEST_F(CreatedHandlerTest, LayeredAloneWithAlphaAndColourKey) {
     ExpectToolTranslucency(hwnd);
 }
 
-// The three picks, then W, whose downs the picks follow the game's card cycle by; called inside the
-// poll, since it only notes the cycle.
-TEST_F(CreatedHandlerTest, ThePickKeysInOrderThenW) {
-    ASSERT_EQ(HotkeyRegistry.size(), 4u);
+// The three picks, then W, whose downs the picks follow the game's card cycle by, and F8, which the
+// calibration takes its point with; both called inside the poll, since they only note the press.
+TEST_F(CreatedHandlerTest, ThePickKeysInOrderThenWAndF8) {
+    ASSERT_EQ(HotkeyRegistry.size(), 5u);
     const HotkeyCallback callbacks[] = {StartYellowPick, StartRedPick, StartBluePick};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -45,6 +46,12 @@ TEST_F(CreatedHandlerTest, ThePickKeysInOrderThenW) {
     EXPECT_EQ(w.modifiers, 0);
     EXPECT_TRUE(w.directCall);
     EXPECT_EQ(w.callback, FollowWKeyDown);
+    const HotkeyEntry& f8 = HotkeyRegistry[4];
+    EXPECT_EQ(f8.id, 1000005);
+    EXPECT_EQ(f8.keyCode, 0x77);
+    EXPECT_EQ(f8.modifiers, 0);
+    EXPECT_TRUE(f8.directCall);
+    EXPECT_EQ(f8.callback, TakeCalibrationPoint);
 }
 
 TEST_F(CreatedHandlerTest, SamplerTicksAndTheWatchesDoNot) {
