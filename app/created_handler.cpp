@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 #include "app/program.h"
+#include "calibration/calibration_window.h"
 #include "card/card_pick.h"
+#include "card/owned_keys.h"
 #include "effects/effects.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -29,6 +31,7 @@ void OnMainWindowCreated() {
     AddHotkey(StartRedPick, settings.redKey);
     AddHotkey(StartBluePick, settings.blueKey);
     AddHotkey(FollowWKeyDown, game_client::kCardCycleKey, 0, 0, 0, true);
+    AddHotkey(TakeCalibrationPoint, kTakePointKey, 0, 0, 0, true);
     framework::SetTimerPeriod(MainWindow.时钟5, kSamplePeriodMs);
     HWND handle = framework::ComponentHandle(MainWindow.self);
     SetWindowTransparency(handle, kPanelAlpha, kOutlineKey);

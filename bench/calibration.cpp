@@ -10,6 +10,8 @@
 
 #include "calibration/calibration.h"
 #include "calibration/calibration_window.h"
+#include "card/owned_keys.h"
+#include "util/hotkeys.h"
 #include "tests/support/started_thread.h"
 
 namespace {
@@ -46,6 +48,8 @@ int main() {
     HWND panel = CreateWindowExW(0, L"STATIC", L"panel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 240, 160, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     AddCalibrationMenuEntry(panel);
+    // F8 is read by the panel's poll, as in the tool: its cost is the UI thread's.
+    AddHotkey(TakeCalibrationPoint, kTakePointKey, 0, 0, 0, true);
     SetCursorPos(400, 400);
     HandleMessagesFor(500);
     std::printf("UI thread, a plain window only:      %6.1f ms of processor time per second\n",

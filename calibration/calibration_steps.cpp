@@ -77,13 +77,12 @@ std::string MissingText(const CardSearch& search) {
 
 CalibrationSteps::CalibrationSteps() { view_.status = "等待 " + kKey + " / Waiting for " + kKey + "."; }
 
-bool CalibrationSteps::Tick(bool keyDown, const PointerPlace& place, std::uint64_t nowMs) {
-    const bool pressed = keyDown && !keyWasDown_;
-    keyWasDown_ = keyDown;
-    if (phase_ != Phase::Watching) {
-        if (pressed) TakePoint(place, nowMs);
-        return false;
-    }
+void CalibrationSteps::TakePointKeyDown(const PointerPlace& place, std::uint64_t nowMs) {
+    if (phase_ != Phase::Watching) TakePoint(place, nowMs);
+}
+
+bool CalibrationSteps::Tick(std::uint64_t nowMs) {
+    if (phase_ != Phase::Watching) return false;
     if (nowMs - watchStartMs_ < kWatchMs) return true;
     EndWatch();
     return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The calibration's steps apart from its window: waiting for the take-point key with the pointer on
 // the card icon, watching that point for 5 s while the player cycles the cards, the cards found or
-// not, and saved. The window forwards its ticks, the key's state and the Save button, and draws what
+// not, and saved. The window forwards its ticks, the key's presses and the Save button, and draws what
 // View gives. Plain values only, so a table test reaches every step without a window. The texts are
 // UTF-8, Chinese first and English below.
 
@@ -37,10 +37,12 @@ public:
 
     CalibrationSteps();
 
-    // A tick: the take-point key's state and the pointer's place. Out of a watch the key going down
-    // takes the point, unless no game client runs or the pointer is outside it or on one of Quorvel's
-    // windows; a watch ends kWatchMs after it began. True when the point is to be read now for Sample.
-    bool Tick(bool keyDown, const PointerPlace& place, std::uint64_t nowMs);
+    // The take-point key went down with the pointer there. Out of a watch it takes the point, unless
+    // no game client runs or the pointer is outside it or on one of Quorvel's windows; during a watch
+    // it does nothing.
+    void TakePointKeyDown(const PointerPlace& place, std::uint64_t nowMs);
+    // A tick: a watch ends kWatchMs after it began. True when the point is to be read now for Sample.
+    bool Tick(std::uint64_t nowMs);
     // The followed card cycle that no W has ended and that is younger than the game's cycle, by its
     // number, or none; each tick, before Tick. A watch that ends with the cards still cycling asks
     // for the W that ends this cycle, and only while it runs: after its end that W would cast.
@@ -73,7 +75,6 @@ private:
 
     Phase phase_ = Phase::Pointing;
     CalibrationView view_;
-    bool keyWasDown_ = false;
     std::int32_t pointX_ = 0, pointY_ = 0;
     int watch_ = 0;
     std::uint64_t watchStartMs_ = 0;

@@ -14,6 +14,7 @@
 #include "card/game_window_notes.h"
 #include "framework/component.h"
 #include "framework/handles.h"
+#include "framework/job_inbox.h"
 #include "framework/subclass.h"
 #include "framework/text.h"
 #include "framework/window_object.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-// Often enough to see a finger-length press of F8 and every card of a fast cycle several times.
+// Often enough for a live view of the pointer and to see every card of a fast cycle several times.
 constexpr UINT kTickMs = 20;
 constexpr UINT_PTR kTickTimer = 1;
 
@@ -103,12 +104,18 @@ Pointer LocatePointer() {
 // Set from the open's start until the player closes the window: a second open in between brings the
 // one forward instead of making another, and one after the close makes a new one while the old goes.
 std::atomic<bool> calibrationOpen{false};
-// The open one, from its creation until the player closes it.
+// The open one and its inbox, from its creation until the player closes it.
 std::atomic<HWND> openCalibration{nullptr};
+std::atomic<HWND> openCalibrationInbox{nullptr};
+
+class CalibrationWindow;
+// The calibration window of this thread, while it lives: where the take-point key's presses go.
+thread_local CalibrationWindow* thisThreadsCalibration = nullptr;
 
 class CalibrationWindow : public framework::WindowObject<CalibrationWindow> {
 public:
     CalibrationWindow(HWND owner, std::wstring iniPath) : owner_(owner), iniPath_(std::move(iniPath)) {}
+    void OnTakePointKey();
 
 private:
     friend class framework::WindowObject<CalibrationWindow>;
@@ -126,6 +133,7 @@ private:
     void Show();
     static void SetText(HWND control, const std::wstring& text);
     HWND AddControl(const wchar_t* className, DWORD style, RECT box, int id = 0);
+    void Forget();
 
     HWND owner_;  // the panel, whose thread holds the settings
     std::wstring iniPath_;
@@ -135,10 +143,12 @@ private:
     HWND rows_[kRowCount]{};
     CalibrationSteps::Phase shownPhase_ = CalibrationSteps::Phase::Pointing;
     Magnified magnified_;
-    // The screen is read here, off the window's thread, which is the panel's and the hotkey poll's:
-    // a read waits about 20 ms on a Windows desktop. Its answers come back to this thread and go
-    // with the window.
+    // The screen is read here, off the window's thread: a read waits about 20 ms on a Windows
+    // desktop, and the live view keeps its pace. Its answers come back to this thread and go with
+    // the window.
     framework::WorkerThread reads_;
+    // The take-point key is read by the panel's hotkey poll, which hands its presses here.
+    framework::JobInbox keyPresses_;
 };
 
 LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -154,6 +164,7 @@ LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY:
+        Forget();
         FollowCalibration(false);
         ticks_.Stop();
         PostQuitMessage(0);
@@ -163,16 +174,21 @@ LRESULT CalibrationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
 }
 
 HWND CalibrationWindow::AddControl(const wchar_t* className, DWORD style, RECT box, int id) {
-    HWND control = CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | style, box.left, box.top,
-                                   box.right - box.left, box.bottom - box.top, window(),
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return control;
+    framework::WindowCreation<wchar_t> creation;
+    creation.className = className;
+    creation.title = L"";
+    creation.style = WS_VISIBLE | style;
+    creation.place = box;
+    creation.parent = window();
+    creation.menuOrId = framework::ChildId(id);
+    return framework::CreateSystemControl(creation);
 }
 
 void CalibrationWindow::OnCreate() {
     FollowCalibration(true);
+    thisThreadsCalibration = this;
     openCalibration = window();
+    openCalibrationInbox = keyPresses_.window();
     // Two lines for the position: "(游戏客户端外 / outside the game client)" does not fit beside it.
     position_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 12, kRight, 44});
     colour_ = AddControl(L"STATIC", SS_LEFT, {kTextLeft, 48, kRight, 66});
@@ -196,10 +212,17 @@ void CalibrationWindow::OnCreate() {
 }
 
 void CalibrationWindow::OnClose() {
-    HWND self = window();
-    openCalibration.compare_exchange_strong(self, nullptr);
+    Forget();
     calibrationOpen = false;
     DestroyWindow(window());
+}
+
+// No longer the open one, nor this thread's: later presses of the key find nothing here.
+void CalibrationWindow::Forget() {
+    HWND self = window(), inbox = keyPresses_.window();
+    openCalibration.compare_exchange_strong(self, nullptr);
+    openCalibrationInbox.compare_exchange_strong(inbox, nullptr);
+    if (thisThreadsCalibration == this) thisThreadsCalibration = nullptr;
 }
 
 void CalibrationWindow::SetText(HWND control, const std::wstring& text) {
@@ -215,17 +238,18 @@ void CalibrationWindow::OnTick() {
         SendMessageW(window(), WM_CLOSE, 0, 0);
         return;
     }
-    // The game has the keyboard, so the key is read from the asynchronous state, as the hotkeys are.
-    const bool down = (GetAsyncKeyState(static_cast<int>(kTakePointKey)) & 0x8000) != 0;
     // While watching, the card point's read alone: where a screen read is slow, the samples keep
     // their pace.
-    Pointer pointer;
-    if (steps_.phase() != CalibrationSteps::Phase::Watching) {
-        pointer = LocatePointer();
-        FollowPointer(pointer);
-    }
+    if (steps_.phase() != CalibrationSteps::Phase::Watching) FollowPointer(LocatePointer());
     steps_.FollowCycle(UnendedCycleNumber());
-    if (steps_.Tick(down, pointer.place, GetTickCount64())) ReadCardPointFor(steps_.watch());
+    if (steps_.Tick(GetTickCount64())) ReadCardPointFor(steps_.watch());
+    Show();
+}
+
+// The pointer is where it is when the key goes down, which may be between two ticks.
+void CalibrationWindow::OnTakePointKey() {
+    steps_.FollowCycle(UnendedCycleNumber());
+    steps_.TakePointKeyDown(LocatePointer().place, GetTickCount64());
     Show();
 }
 
@@ -372,6 +396,14 @@ LRESULT CALLBACK CalibrationMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 }
 
 }  // namespace
+
+DWORD WINAPI TakeCalibrationPoint(void*) {
+    if (HWND inbox = openCalibrationInbox.load())
+        framework::RunOnWindowThread(inbox, [] {
+            if (thisThreadsCalibration) thisThreadsCalibration->OnTakePointKey();
+        });
+    return 0;
+}
 
 void AddCalibrationMenuEntry(HWND window) {
     HMENU menu = GetSystemMenu(window, FALSE);

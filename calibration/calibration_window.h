@@ -2,9 +2,10 @@
 // The calibration window, opened from MainWindow's system menu: the player points at the W card icon
 // in the game and presses F8; Quorvel watches that point while the player cycles the cards with W,
 // finds the three card colours, and on the player's word saves them and uses them at once.
-// It reads the screen (the pixels around the pointer, the card point while watching) on a thread of
-// its own (framework/worker_thread.h), never on the window's thread, which is the panel's and the
-// hotkey poll's; that thread only draws what the reads found.
+// The window has a thread of its own, and reads the screen (the pixels around the pointer, the card
+// point while watching) on another (framework/worker_thread.h): its thread only draws what the reads
+// found. F8 is read by the panel's hotkey poll, as every key of the tool's is, which hands its
+// presses to the window's thread.
 
 #include <windows.h>
 
@@ -23,4 +24,9 @@ inline constexpr int kCalibrationCopyBoxId = 102;
 // its own (it goes when the window does), which saves into the settings file beside the exe and hands
 // the saved values to the window's thread.
 void AddCalibrationMenuEntry(HWND window);
+
+// The take-point key's hotkey callback, called inside the poll (directly, on the panel's thread): the
+// press goes to the open calibration window's own thread; with none open it does nothing, and the
+// key reaches the game as any other.
+DWORD WINAPI TakeCalibrationPoint(void* hotkeyId);
 

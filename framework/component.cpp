@@ -1,5 +1,6 @@
 #include "framework/component.h"
 
+#include "framework/job_inbox.h"
 #include "framework/window_internal.h"
 #include "framework/window_requests.h"
 
@@ -123,7 +124,7 @@ void RefreshWindow(Component component) {
 }
 
 void RunOnWindowThread(HWND window, std::function<void()> job) {
-    if (!IsFormWindow(window)) return;
+    if (!IsFormWindow(window) && !IsJobInbox(window)) return;
     WindowRequest request;
     request.kind = WindowRequest::Kind::Job;
     request.job = std::move(job);

@@ -45,8 +45,8 @@ void RefreshWindow(Component component);
 // 0 or less stops. A write from another thread is queued for the window's own thread and applied
 // there; once the window is gone it does nothing. Ticks always arrive on the window's thread.
 void SetTimerPeriod(Component timer, int periodMs);
-// Work for a form window's own thread, from any thread: queued for it and run there, as a timer's
-// period is; nothing once the window is gone.
+// Work for the own thread of a form window or a job inbox (framework/job_inbox.h), from any thread:
+// queued for it and run there, as a timer's period is; nothing once the window is gone.
 void RunOnWindowThread(HWND window, std::function<void()> job);
 // The period the timer runs with, as last applied on the window's thread; 0 for a missing timer and
 // for one the system would not start.

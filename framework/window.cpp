@@ -7,6 +7,7 @@
 
 #include "framework/files.h"
 #include "framework/handles.h"
+#include "framework/job_inbox.h"
 #include "framework/runtime.h"
 #include "framework/window_internal.h"
 #include "framework/window_requests.h"
@@ -196,7 +197,7 @@ void FormWindow::CreateControls() {
         if (ControlState* parentControl = this->control(controlForm.parent); parentControl && parentControl->hwnd)
             parent = parentControl->hwnd;
         const DWORD common = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (controlForm.border ? WS_BORDER : 0);
-        const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + n));
+        const HMENU id = ChildId(kControlIdBase + n);
         switch (controlForm.kind) {
         case ControlKind::PictureBox:
         case ControlKind::Label: {
@@ -212,11 +213,15 @@ void FormWindow::CreateControls() {
         }
         case ControlKind::EditBox: {
             const DWORD editStyle = controlForm.multiLine ? ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL : ES_AUTOHSCROLL;
-            control->hwnd = CreateWindowExW(controlForm.border ? WS_EX_CLIENTEDGE : 0, L"EDIT", control->wideText.c_str(),
-                                            (common & ~WS_BORDER) | WS_TABSTOP | editStyle, controlForm.left,
-                                            controlForm.top, controlForm.width, controlForm.height, parent, id,
-                                            GetModuleHandleW(nullptr), nullptr);
-            if (control->font.get()) SendMessageW(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control->font.get()), FALSE);
+            WindowCreation<wchar_t> creation;
+            creation.className = L"EDIT";
+            creation.title = control->wideText.c_str();
+            creation.style = (common & ~WS_BORDER) | WS_TABSTOP | editStyle;
+            creation.exStyle = controlForm.border ? WS_EX_CLIENTEDGE : 0;
+            creation.place = control->rect;
+            creation.parent = parent;
+            creation.menuOrId = id;
+            control->hwnd = CreateSystemControl(creation, control->font.get());
             break;
         }
         case ControlKind::TransparentLabel:  // drawn by its parent over whatever it paints
@@ -378,16 +383,7 @@ Component CreateFromForm(const WindowForm& form) {
 
 HWND FindFormWindow(const Text& title) { return FindWindowW(kWindowClass, WideFromCodePage(title).c_str()); }
 
-bool IsFormWindow(HWND hwnd) {
-    static const ATOM formAtom = [] {
-        WNDCLASSEXW info{};
-        info.cbSize = sizeof info;
-        return static_cast<ATOM>(GetClassInfoExW(GetModuleHandleW(nullptr), kWindowClass, &info));
-    }();
-    DWORD processId = 0;
-    if (!hwnd || !GetWindowThreadProcessId(hwnd, &processId) || processId != GetCurrentProcessId()) return false;
-    return static_cast<ATOM>(GetClassLongW(hwnd, GCW_ATOM)) == formAtom;
-}
+bool IsFormWindow(HWND hwnd) { return IsOwnWindowOfClass(hwnd, kWindowClass); }
 
 FormWindow* OwnFormWindow(HWND hwnd) {
     if (!IsFormWindow(hwnd) || GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) return nullptr;
@@ -417,7 +413,10 @@ void ApplyOwnBorder(Component component, int border) {
 }
 
 void ApplyOwnRequest(HWND window, const WindowRequest& request) {
-    if (FormWindow* form = OwnFormWindow(window)) form->Apply(request);
+    if (FormWindow* form = OwnFormWindow(window))
+        form->Apply(request);
+    else if (request.kind == WindowRequest::Kind::Job && IsJobInbox(window))
+        request.job();
 }
 
 }  // namespace framework

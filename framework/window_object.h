@@ -9,6 +9,9 @@
 //     };
 //     WindowObject<Panel>::RegisterPlainClass(L"Panel");
 //     Panel* panel = WindowObject<Panel>::CreateOwned(std::make_unique<Panel>(), creation);
+//
+// Every window of the tool is made from a WindowCreation by CreateWindowFrom: its own windows
+// through WindowObject, the system's controls (STATIC, BUTTON, EDIT) by CreateSystemControl.
 
 #include <windows.h>
 
@@ -45,6 +48,44 @@ inline RECT OuterRectForClient(int width, int height, DWORD style, DWORD exStyle
     OffsetRect(&outer, -outer.left, -outer.top);
     return outer;
 }
+
+// Makes the window; parameter reaches its WM_NCCREATE and WM_CREATE.
+inline HWND CreateWindowFrom(const WindowCreation<char>& c, void* parameter = nullptr) {
+    return CreateWindowExA(c.exStyle, c.className, c.title, c.style, c.place.left, c.place.top,
+                           c.place.right - c.place.left, c.place.bottom - c.place.top, c.parent, c.menuOrId,
+                           GetModuleHandleA(nullptr), parameter);
+}
+inline HWND CreateWindowFrom(const WindowCreation<wchar_t>& c, void* parameter = nullptr) {
+    return CreateWindowExW(c.exStyle, c.className, c.title, c.style, c.place.left, c.place.top,
+                           c.place.right - c.place.left, c.place.bottom - c.place.top, c.parent, c.menuOrId,
+                           GetModuleHandleW(nullptr), parameter);
+}
+
+// A child control of one of the system's classes, which needs no object of ours, with the font given
+// (none: the system's default GUI font); the creation's style gets WS_CHILD. 0 when it was refused.
+inline HWND CreateSystemControl(WindowCreation<wchar_t> creation, HFONT font = nullptr) {
+    creation.style |= WS_CHILD;
+    HWND control = CreateWindowFrom(creation);
+    if (control) {
+        const HGDIOBJ shown = font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(shown), FALSE);
+    }
+    return control;
+}
+
+// Whether the window is one of this process's, of the class of that name that this module
+// registered. Asked anew each time: a class is registered by the first window of its kind.
+inline bool IsOwnWindowOfClass(HWND window, const wchar_t* className) {
+    DWORD processId = 0;
+    if (!window || !GetWindowThreadProcessId(window, &processId) || processId != GetCurrentProcessId()) return false;
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    const auto atom = static_cast<ATOM>(GetClassInfoExW(GetModuleHandleW(nullptr), className, &info));
+    return atom != 0 && static_cast<ATOM>(GetClassLongW(window, GCW_ATOM)) == atom;
+}
+
+// The id a WindowCreation gives a child window.
+inline HMENU ChildId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
 
 template <typename T>
 class WindowObject {
@@ -95,20 +136,10 @@ protected:
 private:
     static void RegisterClassT(const WNDCLASSA& windowClass) { RegisterClassA(&windowClass); }
     static void RegisterClassT(const WNDCLASSW& windowClass) { RegisterClassW(&windowClass); }
-    static HWND CreateWindowExT(const WindowCreation<char>& c, void* param) {
-        return CreateWindowExA(c.exStyle, c.className, c.title, c.style, c.place.left, c.place.top,
-                               c.place.right - c.place.left, c.place.bottom - c.place.top, c.parent, c.menuOrId,
-                               GetModuleHandleA(nullptr), param);
-    }
-    static HWND CreateWindowExT(const WindowCreation<wchar_t>& c, void* param) {
-        return CreateWindowExW(c.exStyle, c.className, c.title, c.style, c.place.left, c.place.top,
-                               c.place.right - c.place.left, c.place.bottom - c.place.top, c.parent, c.menuOrId,
-                               GetModuleHandleW(nullptr), param);
-    }
     template <typename Char>
     static HWND Make(T* self, const WindowCreation<Char>& creation) {
         T* const outer = std::exchange(creating_, self);  // a window made inside another's creation
-        HWND hwnd = CreateWindowExT(creation, self);
+        HWND hwnd = CreateWindowFrom(creation, self);
         creating_ = outer;  // self may be gone already: a window refused after WM_NCCREATE took it along
         return hwnd;
     }

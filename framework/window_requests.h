@@ -1,8 +1,9 @@
 #pragma once
-// The one way work crosses threads to a form window; internal to the framework. Another thread of
-// this process puts its request in an in-process queue and wakes the window with a message that
-// carries nothing; the window's own thread takes out its requests and applies them. Only our threads
-// fill the queue, so a wake-up that another program posts or sends finds nothing of its own to do.
+// The one way work crosses threads to a form window or a job inbox; internal to the framework.
+// Another thread of this process puts its request in an in-process queue and wakes the window with a
+// message that carries nothing; the window's own thread takes out its requests and applies them. Only
+// our threads fill the queue, so a wake-up that another program posts or sends finds nothing of its
+// own to do.
 
 #include <windows.h>
 
@@ -38,7 +39,7 @@ void DeliverRequest(HWND window, WindowRequest request, Delivery delivery);
 // The window's queued requests, oldest first, taken out of the queue. On the window's thread.
 std::vector<WindowRequest> TakeRequests(HWND window);
 
-// Applies a request on the window's own thread; defined by the form window.
+// Applies a request on the window's own thread: a form window's, or a job inbox's job (framework/job_inbox.h).
 void ApplyOwnRequest(HWND window, const WindowRequest& request);
 
 }  // namespace framework

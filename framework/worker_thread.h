@@ -7,9 +7,8 @@
 // which handles its messages (the UI thread). The work runs on the worker's own thread, one piece
 // at a time, and touches nothing of the asking thread's: what it needs is handed to it with the
 // work. What the work gives back, its answer, runs on the asking thread, handed there through the
-// framework's one cross-thread mechanism (window_requests.h: queued, and a message-only window of
-// the worker's woken by a message that carries nothing). Neither asking nor the destruction waits
-// for the worker.
+// framework's one cross-thread mechanism (a job inbox of the asking thread's, job_inbox.h). Neither
+// asking nor the destruction waits for the worker.
 
 #include <windows.h>
 
@@ -18,7 +17,7 @@
 
 namespace framework {
 
-class WorkerAnswersWindow;
+class JobInbox;
 
 class WorkerThread {
 public:
@@ -42,7 +41,7 @@ private:
     struct Shared;
     static DWORD WINAPI Run(void* parameter);
 
-    std::unique_ptr<WorkerAnswersWindow> answers_;
+    std::unique_ptr<JobInbox> answers_;
     std::shared_ptr<Shared> shared_;
     bool running_ = false;
 };

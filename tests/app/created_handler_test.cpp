@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 #include "app/main_window.h"
 #include "app/program.h"
+#include "calibration/calibration_window.h"
 #include "card/card_pick.h"
 #include "effects/docking.h"
 #include "main_window_fixture.h"
@@ -25,26 +28,25 @@ TEST_F(CreatedHandlerTest, LayeredAloneWithAlphaAndColourKey) {
     ExpectToolTranslucency(hwnd);
 }
 
-// The three picks, then W, whose downs the picks follow the game's card cycle by; called inside the
-// poll, since it only notes the cycle.
-TEST_F(CreatedHandlerTest, ThePickKeysInOrderThenW) {
-    ASSERT_EQ(HotkeyRegistry.size(), 4u);
-    const HotkeyCallback callbacks[] = {StartYellowPick, StartRedPick, StartBluePick};
-    for (int i = 0; i < 3; ++i) {
+// The three picks, then W, whose downs the picks follow the game's card cycle by, and F8, which the
+// calibration takes its point with; both called inside the poll, since they only note the press.
+TEST_F(CreatedHandlerTest, ThePickKeysInOrderThenWAndF8) {
+    const struct {
+        std::int32_t keyCode;
+        HotkeyCallback callback;
+        bool directCall;
+    } expected[] = {{0x31, StartYellowPick, false}, {0x32, StartRedPick, false}, {0x33, StartBluePick, false},
+                    {0x57, FollowWKeyDown, true},   {0x77, TakeCalibrationPoint, true}};
+    ASSERT_EQ(HotkeyRegistry.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(HotkeyRegistry[i].id, 1000001 + i);
-        EXPECT_EQ(HotkeyRegistry[i].keyCode, 0x31 + i);
+        EXPECT_EQ(HotkeyRegistry[i].id, 1000001 + static_cast<std::int32_t>(i));
+        EXPECT_EQ(HotkeyRegistry[i].keyCode, expected[i].keyCode);
         EXPECT_EQ(HotkeyRegistry[i].modifiers, 0);
         EXPECT_EQ(HotkeyRegistry[i].secondKey, 0);
-        EXPECT_FALSE(HotkeyRegistry[i].directCall);
-        EXPECT_EQ(HotkeyRegistry[i].callback, callbacks[i]);
+        EXPECT_EQ(HotkeyRegistry[i].directCall, expected[i].directCall);
+        EXPECT_EQ(HotkeyRegistry[i].callback, expected[i].callback);
     }
-    const HotkeyEntry& w = HotkeyRegistry[3];
-    EXPECT_EQ(w.id, 1000004);
-    EXPECT_EQ(w.keyCode, 0x57);
-    EXPECT_EQ(w.modifiers, 0);
-    EXPECT_TRUE(w.directCall);
-    EXPECT_EQ(w.callback, FollowWKeyDown);
 }
 
 TEST_F(CreatedHandlerTest, SamplerTicksAndTheWatchesDoNot) {

@@ -5,6 +5,7 @@
 #include "card/owned_keys.h"
 #include "framework/text.h"
 #include "support/calibration_opening.h"
+#include "util/hotkeys.h"
 #include "tools/practice/practice_driver.h"
 
 namespace {
@@ -42,11 +43,15 @@ TEST(CalibrationEntry, OpensOneCalibrationWindowOwnedByTheWindow) {
     SendMessageW(window, WM_SYSCOMMAND, kCalibrateCommand, 0);
     EXPECT_EQ(CalibrationWindowsOfThisProcess(), 1);
 
-    // With no game client, F8 takes no point and says why.
+    // With no game client, F8 (read by this thread's poll, as the panel's does) takes no point and
+    // says why.
+    CreateHotkeyRegistry();
+    AddHotkey(TakeCalibrationPoint, kTakePointKey, 0, 0, 0, true);
     EXPECT_TRUE(practice::HoldKeyUntil(
         static_cast<BYTE>(kTakePointKey),
         [&] { return practice::StaticTexts(calibration).find("The game is not running") != std::string::npos; }, 2000))
         << practice::StaticTexts(calibration);
+    ReleaseHotkeyRegistry();
 
     // The calibration goes with its window, and the window's own commands still work.
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);

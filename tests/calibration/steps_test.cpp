@@ -38,22 +38,24 @@ TEST(CalibrationSteps, TheKeyGoingDownTakesThePointInTheClientOnly) {
         {{593, 653, PointerPlace::Where::InClient, true}, "on a window of Quorvel's"},
     };
     for (const auto& refusal : refusals) {
-        steps.Tick(false, refusal.place, 0);
-        steps.Tick(true, refusal.place, 0);
+        steps.TakePointKeyDown(refusal.place, 0);
         EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing);
         EXPECT_TRUE(Says(steps.View().status, refusal.saying)) << steps.View().status;
     }
 
-    steps.Tick(true, kOnTheIcon, 20);
-    EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Pointing) << "held, not pressed again";
-    steps.Tick(false, kOnTheIcon, 40);
-    EXPECT_FALSE(steps.Tick(true, kOnTheIcon, 60));
+    EXPECT_FALSE(steps.Tick(60)) << "no watch, no read";
+    steps.TakePointKeyDown(kOnTheIcon, 60);
     ASSERT_EQ(steps.phase(), CalibrationSteps::Phase::Watching);
+    EXPECT_TRUE(steps.Tick(80)) << "the watch reads";
     EXPECT_EQ(steps.pointX(), 593);
     EXPECT_EQ(steps.pointY(), 653);
     EXPECT_EQ(steps.View().rows[CalibrationView::kPoint], "位置 / Point: 593, 653");
     EXPECT_FALSE(steps.View().saveEnabled);
     EXPECT_TRUE(Says(steps.View().status, "watching for 5 s"));
+
+    steps.TakePointKeyDown({600, 660, PointerPlace::Where::InClient}, 100);
+    EXPECT_EQ(steps.watch(), 1) << "the key again during the watch does nothing";
+    EXPECT_EQ(steps.pointX(), 593);
 }
 
 TEST(CalibrationSteps, AWatchOfTheCycleFindsTheCardsAndSaveHandsThemOn) {
@@ -103,7 +105,7 @@ TEST(CalibrationSteps, AWatchOfTheCycleFindsTheCardsAndSaveHandsThemOn) {
     EXPECT_TRUE(Says(refusedLong.View().status, "Could not write " + shortened + ".")) << refusedLong.View().status;
 
     // The key starts again from any outcome.
-    steps.Tick(true, kOnTheIcon, 10000);
+    steps.TakePointKeyDown(kOnTheIcon, 10000);
     EXPECT_EQ(steps.phase(), CalibrationSteps::Phase::Watching);
     EXPECT_FALSE(steps.found());
     EXPECT_TRUE(steps.View().rows[CalibrationView::kYellow].empty());
@@ -161,7 +163,7 @@ TEST(CalibrationSteps, AWatchEndingWhileTheCardsCycleAsksForWOnlyWhileTheFollowe
         EXPECT_EQ(Says(steps.View().status, "The cards are still cycling: press W in the game"), c.asksAtTheEnd)
             << steps.View().status;
         steps.FollowCycle(c.after);
-        steps.Tick(false, kOnTheIcon, CalibrationSteps::kWatchMs + 20);
+        steps.Tick(CalibrationSteps::kWatchMs + 20);
         EXPECT_EQ(Says(steps.View().status, "still cycling"), c.asksAfter) << steps.View().status;
         EXPECT_EQ(Says(steps.View().status, "牌还在切换"), c.asksAfter) << steps.View().status;
         EXPECT_TRUE(Says(steps.View().status, outcome)) << "the watch's outcome stays: " << steps.View().status;

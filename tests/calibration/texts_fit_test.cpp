@@ -41,8 +41,7 @@ std::vector<std::string> Statuses() {
                                PointerPlace{-4000, -4000, PointerPlace::Where::OutsideClient},
                                PointerPlace{7679, 4319, PointerPlace::Where::InClient, true}}) {
         CalibrationSteps refusing;
-        refusing.Tick(false, place, 0);
-        refusing.Tick(true, place, 0);
+        refusing.TakePointKeyDown(place, 0);
         statuses.push_back(refusing.View().status);
     }
     // Ending while the cards still cycle: nothing seen but blue, too far apart, taken for a card.

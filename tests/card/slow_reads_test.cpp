@@ -36,7 +36,8 @@ DWORD WINAPI SeeTap(void*) {
     return 0;
 }
 
-// When the poll on this thread read the tapped key: the poll reads every key it watches once a turn.
+// When the poll on this thread read the tapped key (the poll reads every key it watches once a turn),
+// and how many keys other threads read.
 class PollTimes {
 public:
     PollTimes() : patch_("user32.dll", "GetAsyncKeyState", &Recorded) {
@@ -44,7 +45,11 @@ public:
         times().clear();
     }
     bool installed() const { return patch_.installed(); }
-    static void Clear() { times().clear(); }
+    static void Clear() {
+        times().clear();
+        readsElsewhere() = 0;
+    }
+    static long ReadsElsewhere() { return readsElsewhere(); }
     static double LongestGapMs() {
         LARGE_INTEGER frequency;
         QueryPerformanceFrequency(&frequency);
@@ -60,11 +65,16 @@ private:
             QueryPerformanceCounter(&now);
             times().push_back(now.QuadPart);
         }
+        if (GetCurrentThreadId() != thread()) ++readsElsewhere();
         return realGetAsyncKeyState(key);
     }
     static DWORD& thread() {
         static DWORD id = 0;
         return id;
+    }
+    static std::atomic<long>& readsElsewhere() {
+        static std::atomic<long> count{0};
+        return count;
     }
     static std::vector<LONGLONG>& times() {
         static std::vector<LONGLONG> recorded;
@@ -107,6 +117,7 @@ struct Pace {
     int tapsSeen;
     double longestGapMs;
     long readsOnTheUiThread;
+    long keyReadsElsewhere;
 };
 
 // Taps the key while this thread handles its messages, as the tool's message loop does.
@@ -117,13 +128,15 @@ Pace TapWhileRunning() {
     framework::UniqueHandle tapper(CreateThread(nullptr, 0, TapTheKey, nullptr, 0, nullptr));
     HandleMessagesUntil(tapper.get(), 10000);
     HandleMessagesUntil(nullptr, 3 * kPollMs);
-    return {tapsSeen.load(), PollTimes::LongestGapMs(), SlowScreenReads::readsOnThisThread()};
+    return {tapsSeen.load(), PollTimes::LongestGapMs(), SlowScreenReads::readsOnThisThread(),
+            PollTimes::ReadsElsewhere()};
 }
 
 void ExpectKeptPace(const Pace& pace) {
     EXPECT_EQ(pace.tapsSeen, kTaps);
     EXPECT_LT(pace.longestGapMs, kLongestGapMs);
     EXPECT_EQ(pace.readsOnTheUiThread, 0);
+    EXPECT_EQ(pace.keyReadsElsewhere, 0) << "the keys are read by the UI thread's poll alone";
 }
 
 std::string WindowTexts(HWND window) {
@@ -178,6 +191,7 @@ TEST_F(SlowReads, ThePollKeepsItsPaceWithTheCalibrationPointingAndWatching) {
     HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     AddCalibrationMenuEntry(owner);
+    ASSERT_NE(AddHotkey(TakeCalibrationPoint, kTakePointKey, 0, 0, 0, true), 0);
     HWND calibration = OpenCalibrationWindowOf(owner);
     ASSERT_TRUE(calibration);
     SetCursorPos(desktop::kClientLeft + desktop::kCardPoint.x, desktop::kClientTop + desktop::kCardPoint.y);  // on the card point
