@@ -141,6 +141,16 @@ RECT RectOf(HWND hwnd) {
 
 bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 
+// A skinned test window above the others and in front: the pointer finds it, and the keys go to
+// the focused thread.
+HWND FrontTestWindow() {
+    HWND hwnd = CreateTestWindow(300, 250, 320, 220);
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd);
+    PumpFor(100);
+    return hwnd;
+}
+
 }  // namespace
 
 TEST(SkinUnderThePointer, HoverPressAndClickTheCaptionButtons) {
@@ -148,10 +158,7 @@ TEST(SkinUnderThePointer, HoverPressAndClickTheCaptionButtons) {
     ASSERT_EQ(BuiltLibrary().setAero(0), 0);
     const skin::Skin plain = PlainSkin();
     ASSERT_EQ(Attach(plain), 0);
-    HWND hwnd = CreateTestWindow(300, 250, 320, 220);
-    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(hwnd);  // the keys below go to the focused thread
-    PumpFor(100);
+    HWND hwnd = FrontTestWindow();
     const skin::FrameLayout layout = LayoutOf(hwnd, plain);
     const skin::Box& maximise = layout.buttons[1];
     const skin::Box& close = layout.buttons[0];
@@ -220,10 +227,7 @@ TEST(SkinUnderThePointer, ARightClickOnTheCaptionOpensTheWindowMenuWhoseEntriesW
     skin::Skin deep = PlainSkin();
     deep.metrics.caption = 40;
     ASSERT_EQ(Attach(deep), 0);
-    HWND hwnd = CreateTestWindow(300, 250, 320, 220);
-    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(hwnd);
-    PumpFor(100);
+    HWND hwnd = FrontTestWindow();
     const skin::FrameLayout layout = LayoutOf(hwnd, deep);
     const POINT low{80, layout.caption.bottom - 2};
     ASSERT_GT(low.y, GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION));
@@ -251,10 +255,7 @@ TEST(SkinUnderThePointer, TheCaptionFollowsMaximiseRestoreAndMinimise) {
     ASSERT_EQ(BuiltLibrary().setAero(0), 0);
     const skin::Skin plain = PlainSkin();
     ASSERT_EQ(Attach(plain), 0);
-    HWND hwnd = CreateTestWindow(300, 250, 320, 220);
-    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(hwnd);
-    PumpFor(100);
+    HWND hwnd = FrontTestWindow();
     const RECT normal = RectOf(hwnd);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
